@@ -7,6 +7,8 @@
 //   server.PageUrl("13.0E");                 // .../freqs.php?&amp;pos=13.0E
 //   server.Url("/stall");                    // any route of the server
 //   server.Requests();                       // "<path> <status> <user agent>" lines
+//   server.Connections();                    // connections accepted so far
+//   ListingServer slow({"--latency", "100", "--rate", "1000000"});  // a slow line
 //   // the destructor stops the server
 #pragma once
 
@@ -139,6 +141,7 @@ class ListingServer {
     std::vector<std::string> args = {(ToolsDir() / "listing_test_server.py").string(),
                                      "--port-file", (dir_ / "port").string(),
                                      "--log", (dir_ / "requests.log").string(),
+                                     "--connection-log", (dir_ / "connections.log").string(),
                                      "--idle", std::to_string(idleSeconds),
                                      "--lifetime", std::to_string(lifetimeSeconds)};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -220,6 +223,13 @@ class ListingServer {
     std::ifstream in(dir_ / "requests.log");
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+  }
+  // The number of connections the server has accepted so far.
+  int Connections() const {
+    std::ifstream in(dir_ / "connections.log");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
   }
   // The number of requests answered so far whose path begins with prefix.
   int CountRequests(const std::string& prefix) const {

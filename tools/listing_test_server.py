@@ -10,7 +10,8 @@ on /quit, or on SIGTERM/SIGINT. python3 standard library only.
 Usage:
   listing_test_server.py [--port-file FILE] [--port N] [--idle S] [--lifetime S]
                          [--map POS=SOURCE]... [--fail-first POS=N]... [--log FILE]
-                         [--tls-cert FILE]
+                         [--tls-cert FILE] [--latency MS] [--rate BYTES_PER_SECOND]
+                         [--connection-log FILE]
 
   --port-file FILE  once listening, write the port number and a newline to
                     FILE (written beside and renamed, so a reader never sees
@@ -32,6 +33,11 @@ Usage:
                     file FILE (for tests of certificate checks)
   --log FILE        append one line per request, written before the answer is
                     sent: "<path> <status> <user agent>"
+  --latency MS      wait MS milliseconds before each answer (a slow line)
+  --rate B          send every body at most B bytes a second, per connection
+  --connection-log FILE  append one line per connection accepted, so a test
+                    can count connections (answers are HTTP/1.1 and keep the
+                    connection open for the next request)
 
 Routes (GET):
   /freqs.php?...pos=POS   the page mapped to POS; the query is taken as the
@@ -88,6 +94,18 @@ class State:
         self.map = dict(DEFAULT_MAP)
         self.map.update(args.map)
         self.fail_left = dict(args.fail_first)
+        self.latency = args.latency / 1000.0
+        self.rate = args.rate
+        self.connection_log_path = args.connection_log
+        self.connections = 0
+
+    def count_connection(self, peer):
+        with self.lock:
+            self.connections += 1
+            self.last_activity = time.monotonic()
+            if self.connection_log_path:
+                with open(self.connection_log_path, "a", encoding="utf-8") as f:
+                    f.write("%d %s:%d\n" % (self.connections, peer[0], peer[1]))
 
     def log(self, line):
         if not self.log_path:
@@ -120,7 +138,14 @@ def error_body():
 
 class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "ListingTestServer/1"
-    protocol_version = "HTTP/1.0"
+    # HTTP/1.1 keeps a connection for the next request; every answer carries
+    # a Content-Length. An idle kept connection is closed after this time.
+    protocol_version = "HTTP/1.1"
+    timeout = 30
+
+    def setup(self):
+        super().setup()
+        self.server.state.count_connection(self.client_address)
 
     def log_message(self, format, *args):
         pass  # requests go to --log instead of standard error
@@ -148,9 +173,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body) if length is None else length))
         for key, value in headers:
             self.send_header(key, value)
+        state = self.server.state
+        if state.latency > 0:
+            time.sleep(state.latency)
         self.end_headers()
-        self.wfile.write(body if sent is None else body[:sent])
+        self.write_paced(body if sent is None else body[:sent])
         self.wfile.flush()
+
+    def write_paced(self, data):
+        rate = self.server.state.rate
+        if rate <= 0:
+            self.wfile.write(data)
+            return
+        # Slices of a fiftieth of a second, each sent when its time has come.
+        start = time.monotonic()
+        step = max(1, rate // 50)
+        for at in range(0, len(data), step):
+            due = start + at / rate
+            wait = due - time.monotonic()
+            if wait > 0:
+                time.sleep(wait)
+            self.wfile.write(data[at:at + step])
+            self.wfile.flush()
 
     def redirect(self, location):
         self.send(302, b"<html><body>moved</body></html>\r\n", headers=[("Location", location)])
@@ -264,6 +308,9 @@ def main(argv):
     parser.add_argument("--fail-first", type=pair, action="append", default=[])
     parser.add_argument("--log")
     parser.add_argument("--tls-cert")
+    parser.add_argument("--latency", type=float, default=0)
+    parser.add_argument("--rate", type=int, default=0)
+    parser.add_argument("--connection-log")
     args = parser.parse_args(argv)
     args.fail_first = [(k, int(v)) for k, v in args.fail_first]
 
