@@ -61,6 +61,7 @@ Routes (GET):
   /quit                   200, then the server ends
 """
 import argparse
+import functools
 import http.server
 import os
 import select
@@ -120,6 +121,12 @@ def page_bytes(source):
     if source.startswith("@"):
         with open(source[1:], "rb") as f:
             return f.read(), "utf-8"
+    return generated_page(source)
+
+
+@functools.lru_cache(maxsize=16)
+def generated_page(source):
+    """A generated page, made once: large pages take long to make."""
     parts = source.split(":")
     name, latin1, size = parts[0], False, None
     for modifier in parts[1:]:

@@ -114,8 +114,15 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) {
-  return s.rfind(prefix, 0) == 0;
+// Whether a URL's scheme is https, in any case.
+bool IsHttpsUrl(const std::string& url) {
+  static const char kScheme[] = "https:";
+  if (url.size() < sizeof kScheme - 1) return false;
+  for (size_t i = 0; i + 1 < sizeof kScheme; ++i) {
+    const char c = url[i];
+    if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kScheme[i]) return false;
+  }
+  return true;
 }
 
 // Sets up the easy handle of an entry and adds it to the multi handle; on a
@@ -151,7 +158,7 @@ bool BeginTransfer(DownloadSessionState& s, Entry& e) {
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
   // A server must not redirect a request to a local file, nor a secure
   // request to plain HTTP.
-  const bool secure = StartsWith(e.url8, "https:") || StartsWith(e.url8, "HTTPS:");
+  const bool secure = IsHttpsUrl(e.url8);
   e.refusedScheme = false;
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -167,8 +174,10 @@ bool BeginTransfer(DownloadSessionState& s, Entry& e) {
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  // Wait for a connection that can multiplex rather than open one more.
-  curl_easy_setopt(c, CURLOPT_PIPEWAIT, 1L);
+  // HTTP/2, which can carry every transfer on one connection, comes only with
+  // TLS: there a transfer waits to learn whether the first connection can
+  // multiplex rather than open one more.
+  curl_easy_setopt(c, CURLOPT_PIPEWAIT, secure ? 1L : 0L);
   if (curl_multi_add_handle(s.multi, c) != CURLM_OK) {
     curl_easy_cleanup(c);
     e.easy = nullptr;
@@ -212,7 +221,7 @@ void FinishTransfer(DownloadSessionState& s, Entry& e, CURLcode code) {
   // Status 0 means no HTTP answer (a file:// transfer, or none at all); any
   // other final status but 2xx, a redirect without a target included, is no page.
   const bool httpFailed = status != 0 && (status < 200 || status > 299);
-  const bool secure = StartsWith(e.url8, "https:") || StartsWith(e.url8, "HTTPS:");
+  const bool secure = IsHttpsUrl(e.url8);
   if (e.tooLarge) {
     r.errorText = TXT("more than ") + TextFromAscii(std::to_string(e.maxBytes)) + TXT(" bytes");
   } else if (e.writeFailed || !closed) {
