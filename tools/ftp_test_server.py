@@ -25,8 +25,9 @@ Usage:
                       carried out: "<COMMAND> <argument>"; the argument of PASS
                       is written as "****"
   --tls-cert FILE     offer explicit TLS (AUTH TLS) with the certificate and
-                      key of the PEM file FILE; without it the server speaks
-                      plain FTP only and refuses AUTH
+                      key of the PEM file FILE for the control connection
+                      (PROT P is refused: data connections stay clear);
+                      without it the server speaks plain FTP only
   --break-upload N    the N-th upload (STOR, counted from 1) breaks after
                       --break-after bytes: the data connection is closed and
                       the answer is "426 ... transfer aborted."
@@ -40,6 +41,7 @@ real server does.
 """
 import argparse
 import errno
+import logging
 import os
 import signal
 import sys
@@ -146,7 +148,14 @@ class PlainHandler(LoggingMixin, FTPHandler):
 
 
 class SecureHandler(LoggingMixin, TLS_FTPHandler):
-    pass
+    # Data connections stay in clear text: TLS on pyftpdlib's data
+    # connections does not work with libcurl here. The control connection,
+    # which carries the password, is encrypted.
+    def ftp_PROT(self, line):
+        if line.upper() == "P":
+            self.respond("536 PROT P not supported; use PROT C.")
+        else:
+            super().ftp_PROT(line)
 
 
 def main(argv):
@@ -168,6 +177,8 @@ def main(argv):
     if not os.path.isdir(args.root):
         parser.error("--root %s is no folder" % args.root)
 
+    # pyftpdlib's own log only for warnings: the commands go to --log.
+    logging.basicConfig(level=logging.WARNING)
     parent = os.getppid()
     STATE = State(args)
     authorizer = DummyAuthorizer()

@@ -179,6 +179,7 @@ void SetCommonOptions(FtpSessionState& s) {
   curl_easy_setopt(c, CURLOPT_USERNAME, s.user8.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, s.password8.c_str());
   curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, o.checkCertificate ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, o.checkCertificate ? 2L : 0L);
   if (!s.trusted.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, s.trusted.c_str());
