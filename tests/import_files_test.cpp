@@ -240,9 +240,9 @@ TEST_F(ImportFilesTest, UnexpectedElementsAreReportedOnceEachAndTheWalkGoesOn) {
        "</orbvane_list>");
   gui::SetItemState(Gadgets.CountryList, 0, gui::kItemTicked);
   MakeBouquetFiles();
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Something is wrong|Not a satellite sat",
-                                                "Something is wrong|Not a transponder tp",
-                                                "Something is wrong|Not a channel channel"}));
+  // One box for the run, naming each.
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Something is wrong|Not a satellite sat\rNot a "
+                                                "transponder tp\rNot a channel channel\r... 3 in all"}));
   EXPECT_NE(ReadBytes("ALL/Bouquet_Germany_tv.txt").find("\tx\t"), std::string::npos);
 }
 
@@ -260,7 +260,8 @@ TEST_F(ImportFilesTest, BouquetNameThatCannotBeAFileNameIsReportedAndTheRunGoesO
   gui::SetItemState(Gadgets.CountryList, 1, gui::kItemTicked);
   MakeBouquetFiles();
   const std::string path = U(Shell.AllFolder) + "Bouquet_" + longName + "_tv.txt";
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"File write error.|Could not create bouquet " + path});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"File write error.|Could not create bouquet " + path +
+                                              "\rFile name too long"});
   EXPECT_TRUE(fs::exists("ALL/Bouquet_Germany_tv.txt"));
   // The bouquet still goes into the combined file, before Germany.
   const std::string combined = ReadBytes("ALL/Bouquet_Orbvane_ALL.txt");
@@ -281,14 +282,16 @@ TEST_F(ImportFilesTest, FilesAreReplacedWholeOrLeftAsTheyWere) {
   MakeImportPressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MakeImportButton, gui::kLeftClick);
   const std::string all = U(Shell.AllFolder);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "File write error.|Could not create bouquet " + all + "Bouquet_Germany_radio.txt",
-                         "File write error.|Could not create bouquet " + all + "Bouquet_Orbvane_ALL.txt",
-                         "File write error.|Could not create services file " + all + "Services_Orbvane_ALL.txt"}));
+                         "File write error.|Could not create bouquet " + all + "Bouquet_Germany_radio.txt\rIs a directory",
+                         "File write error.|Could not create bouquet " + all + "Bouquet_Orbvane_ALL.txt\rIs a directory",
+                         "File write error.|Could not create services file " + all +
+                             "Services_Orbvane_ALL.txt\rIs a directory"}));
   EXPECT_NE(ReadBytes("ALL/Bouquet_Germany_tv.txt").find("\tone\t"), std::string::npos);
   EXPECT_EQ(ReadBytes("ALL/Bouquet_Germany_radio.txt"), "old");
   EXPECT_EQ(ReadBytes("ALL/Bouquet_Orbvane_ALL.txt"), "old");
   EXPECT_EQ(ReadBytes("ALL/Services_Orbvane_ALL.txt"), "old");
-  EXPECT_EQ(U(gui::GetText(Gadgets.VersionText)), "Created services file.");
+  // No status says done for files that were not written.
+  EXPECT_EQ(U(gui::GetText(Gadgets.VersionText)), "FAILED, writing services file.");
   EXPECT_FALSE(fs::exists("ALL/Bouquet_Germany_tv.txt.new"));
 }
 

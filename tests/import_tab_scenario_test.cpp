@@ -170,7 +170,7 @@ TEST_F(ImportTabScenarioTest, ComboKeepsItsRowWhileHiddenAndServicesFileIsOption
   EXPECT_NE(news.find("\tUser Bouquets TV\tNews FTA\tA\t"), std::string::npos) << news;
 }
 
-TEST_F(ImportTabScenarioTest, EachMissingFileHasItsOwnText) {
+TEST_F(ImportTabScenarioTest, AFailedLoadKeepsTheFilesInUse) {
   WriteSettings("");
   const fs::path full = CopyFixtureFolder("full");
   struct Case {
@@ -185,16 +185,16 @@ TEST_F(ImportTabScenarioTest, EachMissingFileHasItsOwnText) {
       {"nolanguage", "language.xml", "Missing language.xml, use button 'load bouquets'"},
       {"nodata", "orbvane.xml", "Missing one or more xml files, use button 'load bouquets'"},
   };
-  // A load that fails part way keeps what loaded before it: after the full
-  // folder only the one file of each case is missing.
+  // A load that fails part way takes none of the folder's files: the full
+  // folder's files stay in use, and the import is made from them.
   std::string answers = "folder " + FolderText(full) + "\n";
   std::string actions = "click LoadBouquetsButton\n";
   for (const Case& c : cases) {
     const fs::path folder = CopyFixtureFolder(c.folder);
     fs::remove(folder / c.removed);
     answers += "folder " + FolderText(folder) + "\n";
-    actions += "click LoadBouquetsButton\nclick MakeImportButton\nexpect VersionText \"" +
-               std::string(c.text) + "\"\n";
+    actions += "click LoadBouquetsButton\nexpect VersionText \"FAILED loading " + FolderText(folder) +
+               c.removed + "\"\nclick MakeImportButton\nexpect VersionText \"Created services file.\"\n";
   }
   const ScenarioResult r = RunScenario(answers + actions);
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;

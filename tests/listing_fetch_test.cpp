@@ -88,14 +88,19 @@ TEST_F(FetchTest, SizeCheckAndQuestions) {
   };
   const std::string failed = "Download failed or small file size ?|Sat\r Try downloading again ?|";
   const std::string notPresent = "File not present or small file size ?|Sat\r Try downloading ?|";
+  // A failed download's reason stands in the question.
+  const std::string reason = "\rCouldn't open file " + (fs::current_path() / "site" / "missing.html").string();
+  auto withReason = [&reason](std::string question) {
+    return question.insert(question.find("\r "), reason);
+  };
   const Case cases[] = {
       {"19455 bytes are too few", false, nullptr, "19455.html", {false}, {failed + "No"}, false},
       {"19456 bytes are enough", false, nullptr, "19456.html", {}, {}, true},
       {"failed download, old page gone", false, "good.html", "missing.html", {true, false},
-       {failed + "Yes", failed + "No"}, false},
+       {withReason(failed + "Yes"), withReason(failed + "No")}, false},
       {"page missing, then downloaded", true, nullptr, "good.html", {true}, {notPresent + "Yes"}, true},
       {"small page present, download fails", true, "19455.html", "missing.html", {true, false},
-       {notPresent + "Yes", notPresent + "No"}, false},
+       {notPresent + "Yes", withReason(notPresent + "No")}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -72,8 +72,10 @@ TEST_F(ListingFilesTest, ListFilesSortedEscapedAndInUtf8) {
   const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
   // The folder does not exist: every file is reported and nothing is written.
   EXPECT_EQ(MessageTitles(), std::vector<std::string>(4, "File write error."));
-  EXPECT_EQ(S8(headless::DialogLog()[0].text), "Could not create file country.xml");
-  EXPECT_EQ(S8(headless::DialogLog()[3].text), "Could not create file language.xml");
+  EXPECT_EQ(S8(headless::DialogLog()[0].text),
+            "Could not write out/country.xml\rNo such file or directory\rThe earlier file stays as it was.");
+  EXPECT_EQ(S8(headless::DialogLog()[3].text),
+            "Could not write out/language.xml\rNo such file or directory\rThe earlier file stays as it was.");
 
   fs::create_directories("out");
   WriteListFiles(Gadgets.VersionText, TXT("out/"));

@@ -143,14 +143,14 @@ TEST_F(SettingsTest, BadDreamboxFilesEndTheProgramWithoutSettings) {
   };
   const Case cases[] = {{TXT("sats.XML"), "Not an xml file !!"},
                         {TXT("broken.xml"), "XML Error broken.xml"},
-                        {TXT("other.xml"), nullptr}};
+                        {TXT("other.xml"), "Not a usable file !!"}};
   for (const Case& c : cases) {
     headless::Reset();
     headless::QueueFileAnswer(c.path);
     try {
       RunProgram();
     } catch (const headless::ProgramExit& exit) {
-      EXPECT_EQ(exit.code, 0);
+      EXPECT_EQ(exit.code, 1);  // the program stops because of the file
     }
     EXPECT_FALSE(fs::exists("ovn_settings.xml")) << TextToUtf8(c.path);
     const std::vector<std::string> titles = MessageTitles();
@@ -170,7 +170,7 @@ TEST_F(SettingsTest, BrokenSettingsFileEndsTheProgramAndStaysAsItWas) {
   try {
     RunProgram();
   } catch (const headless::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
+    EXPECT_EQ(exit.code, 1);
   }
   ASSERT_EQ(headless::DialogLog().size(), 1u);
   EXPECT_EQ(headless::DialogLog()[0].title, TXT("XML Error ovn_settings.xml"));

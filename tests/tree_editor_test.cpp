@@ -671,7 +671,7 @@ TEST_F(TreeEditorTest, SaveThatCannotCreateTheFileChangesNothing) {
     const std::string out = Run(std::string(kLoadBoth) + "file " + target +
                                 "\nclick SaveLeftButton\nexpect StatusLine1 left.txt\n"
                                 "file cancel\nclick SaveLeftButton\nnodes LeftTree\n");
-    EXPECT_NE(out.find("message \"File write error.\" \"Could not create bouquet " + target + "\""),
+    EXPECT_NE(out.find("message \"File write error.\" \"Could not create bouquet " + target),
               std::string::npos) << out;
     // The numbers were not stored into the nodes.
     EXPECT_NE(Nodes(out, "LeftTree").find("  7 level=2 mark=0 0 1 \"User Bouquets TV\" \"Italy\" \"Rai 2\""),

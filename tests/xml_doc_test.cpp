@@ -319,7 +319,8 @@ TEST_F(XmlSlot, MalformedAndHostileInputNeverCrashesOrHangs) {
       {"entity expansion blow-up", Laughs(), false},
       {"external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"/etc/passwd\">]><r>&e;</r>", true},
       {"BOM and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>", true},
-      {"deep nesting", Nested(100000), true},
+      {"deep nesting", Nested(256), true},
+      {"nesting beyond any file of the program", Nested(100000), false},
       {"huge attribute", "<r v=\"" + std::string(8 << 20, 'x') + "\"/>", true},
       {"many attributes", ManyAttributes(), true},
   };

@@ -68,7 +68,8 @@ TEST_F(XmlLoadingTest, ListFilesLoadInOrderAndStopAtTheFirstFailure) {
   WriteBytes("language.xml", "<language_list/>");
   EXPECT_EQ(LoadListFiles(folder), 0);
   EXPECT_EQ(gui::GetText(Gadgets.VersionText), TXT("FAILED loading ") + folder + TXT("genre.xml"));
-  EXPECT_TRUE(xml::IsLoaded(DataDoc));
+  // The set is taken whole or not at all.
+  EXPECT_FALSE(xml::IsLoaded(DataDoc));
   EXPECT_FALSE(xml::IsLoaded(CountryDoc));
 
   WriteBytes("genre.xml", "<genre_list/>");

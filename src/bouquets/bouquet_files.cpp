@@ -8,6 +8,7 @@
 #include "bouquets/bouqets.h"
 #include "bouquets/import_files.h"
 #include "bouquets/service_entry.h"
+#include "common/files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
@@ -24,12 +25,15 @@ const Text kHdtvBouquetName = TXT("HDTV 3DTV");
 // Keeps the window painted during long work; the event itself is dropped.
 void DrainOneEvent() { gui::PollEvent(); }
 
-void ShowWriteError(const Text& text) {
-  gui::ShowMessage(TXT("File write error."), text, gui::kMessageOk);
+void ShowBouquetWriteError(const Text& text) {
+  gui::ShowMessage(TXT("File write error."), text + TXT("\r") + LastWriteFailure(), gui::kMessageOk);
 }
 
+// Strange elements of the data file, told once per run of the import.
+MessageTally Strangers;
+
 void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
-  gui::ShowMessage(TXT("Something is wrong"), what + xml::Name(node), gui::kMessageOk);
+  NoteTallyItem(Strangers, what + xml::Name(node));
 }
 
 bool IsBlank(char c) { return c == ' '; }
@@ -103,6 +107,7 @@ Text BouquetFileNameText(const Text& bouquetText) {
 }
 
 void MakeBouquetFiles() {
+  StartTally(Strangers, TXT("Something is wrong"));
   ClearCombinedLists();
   BuildDataFileWalk(Bouquets.ImportWalk, xml::RootElement(DataDoc));
   MakeListBouquets(Gadgets.CountryList);
@@ -113,6 +118,7 @@ void MakeBouquetFiles() {
   WriteCombinedFile(TXT("Orbvane"));
   ClearCombinedLists();
   Bouquets.ImportWalk = DataFileWalk{};
+  ShowTally(Strangers);
 }
 
 void MakeListBouquets(int listGadget) {
@@ -254,7 +260,7 @@ void WriteBouquetFiles(const Text& bouquetText) {
         DrainOneEvent();
       } else {
         // The list keeps its order and numbers for the combined file.
-        ShowWriteError(TXT("Could not create bouquet ") + path);
+        ShowBouquetWriteError(TXT("Could not create bouquet ") + path);
       }
     }
     if (kind == kTvKind) DrainOneEvent();
@@ -300,5 +306,5 @@ void WriteCombinedFile(const Text& text) {
   counter = -1;
   writeNumbered(Bouquets.CombinedLists[kRadioKind], counter);
   DrainOneEvent();
-  if (!FinishEntryFile(file)) ShowWriteError(TXT("Could not create bouquet ") + path);
+  if (!FinishEntryFile(file)) ShowBouquetWriteError(TXT("Could not create bouquet ") + path);
 }

@@ -148,14 +148,15 @@ BouquetEntry ParseEntryLine(const Text& line) {
 void BeginEntryFile(EntryFile& file, const Text& path, bool withBouquetColumns) {
   file.path = path;
   file.bytes = TextToFileBytes(EntryHeaderLine(withBouquetColumns) + TXT("\r\n"));
+  StartTally(file.skipped, TXT("Service ID error"));
 }
 
 void WriteEntryLine(EntryFile& file, const BouquetEntry& entry, bool withBouquetColumns) {
   if (entry.ServiceId.find_first_not_of(TXT(' ')) == Text::npos) {
-    gui::ShowMessage(TXT("Service ID error"), TXT("Skipping: \n") + entry.SatelliteName + TXT("\n") +
-                                                 entry.ServiceName + TXT("\n") + entry.Frequency +
-                                                 entry.Polarization,
-                     gui::kMessageOk);
+    if (file.skipped.title.empty()) StartTally(file.skipped, TXT("Service ID error"));
+    NoteTallyItem(file.skipped, TXT("Skipping: \n") + entry.SatelliteName + TXT("\n") +
+                                    entry.ServiceName + TXT("\n") + entry.Frequency +
+                                    entry.Polarization);
     return;
   }
   std::string& bytes = file.bytes;
@@ -171,4 +172,9 @@ void WriteEntryLine(EntryFile& file, const BouquetEntry& entry, bool withBouquet
   }
 }
 
-bool FinishEntryFile(EntryFile& file) { return WriteFileAtomically(file.path, file.bytes); }
+bool FinishEntryFile(EntryFile& file) {
+  ShowTally(file.skipped);
+  if (WriteFileAtomically(file.path, file.bytes)) return true;
+  CountWriteFailure();
+  return false;
+}

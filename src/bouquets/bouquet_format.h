@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "shell/failure_messages.h"
 
 // One line of a bouquet list file, the fields in column order.
 struct BouquetEntry {
@@ -69,12 +70,15 @@ BouquetEntry ParseEntryLine(const Text& line);
 struct EntryFile {
   Text path;
   std::string bytes;
+  MessageTally skipped;  // entries left out, told once when the file is finished
 };
 
 // Starts the file with the matching header line ending in CR LF.
 void BeginEntryFile(EntryFile& file, const Text& path, bool withBouquetColumns);
 // Appends one entry line ending in LF. An entry whose "Service ID" is empty is
-// not written; the "Service ID error" box tells the user which one.
+// not written; one "Service ID error" box at the end of the file names the
+// first few and tells how many.
 void WriteEntryLine(EntryFile& file, const BouquetEntry& entry, bool withBouquetColumns);
-// Writes the file beside its path and renames it over; false on any failure.
+// Shows the "Service ID error" box of the file, writes the file beside its
+// path and renames it over; false on any failure (LastWriteFailure says why).
 bool FinishEntryFile(EntryFile& file);

@@ -4,6 +4,7 @@
 #include "common/files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
+#include "shell/failure_messages.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
 #include "shell/satellites_tab.h"
@@ -83,11 +84,19 @@ int MakeImportPressed(int, int, int, int) {
       return 0;
     }
   }
+  // "Created" only when every file of the step was written.
+  const int failuresBefore = WriteFailureCount();
   MakeBouquetFiles();
-  gui::SetText(Gadgets.VersionText, TXT("Created bouquet files."));
+  const bool bouquetsWritten = WriteFailureCount() == failuresBefore;
+  gui::SetText(Gadgets.VersionText, bouquetsWritten ? TXT("Created bouquet files.")
+                                                    : TXT("FAILED, writing bouquet files."));
   if (gui::GetState(Gadgets.ServicesFileCheck) == 1) {
+    const int failuresBeforeServices = WriteFailureCount();
     MakeServicesFile();
-    gui::SetText(Gadgets.VersionText, TXT("Created services file."));
+    if (WriteFailureCount() != failuresBeforeServices)
+      gui::SetText(Gadgets.VersionText, TXT("FAILED, writing services file."));
+    else if (bouquetsWritten)
+      gui::SetText(Gadgets.VersionText, TXT("Created services file."));
   }
   return 0;
 }

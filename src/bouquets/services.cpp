@@ -3,6 +3,7 @@
 #include "bouquets/bouqets.h"
 #include "bouquets/import_files.h"
 #include "bouquets/service_entry.h"
+#include "common/files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
@@ -10,15 +11,20 @@
 
 namespace {
 
+// Strange elements of the data file, told once per services file.
+MessageTally Strangers;
+
 void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
-  gui::ShowMessage(TXT("Something is wrong"), what + xml::Name(node), gui::kMessageOk);
+  NoteTallyItem(Strangers, what + xml::Name(node));
 }
 
 }  // namespace
 
 void MakeServicesFile() {
   Bouquets.ServicesList.clear();
+  StartTally(Strangers, TXT("Something is wrong"));
   CollectServices();
+  ShowTally(Strangers);
   WriteServicesFile(TXT("Orbvane"));
   Bouquets.ServicesList.clear();
 }
@@ -71,7 +77,8 @@ void WriteServicesFile(const Text& text) {
   file.bytes.reserve(list.size() * kLineBytesGuess);
   for (const BouquetEntry& entry : list) WriteEntryLine(file, entry, false);
   if (!FinishEntryFile(file)) {
-    gui::ShowMessage(TXT("File write error."), TXT("Could not create services file ") + path,
+    gui::ShowMessage(TXT("File write error."),
+                     TXT("Could not create services file ") + path + TXT("\r") + LastWriteFailure(),
                      gui::kMessageOk);
   }
 }

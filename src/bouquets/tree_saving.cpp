@@ -27,8 +27,10 @@ bool CanReplaceFile(const Text& path) {
   return created;
 }
 
-void ShowWriteError(const Text& path) {
-  gui::ShowMessage(TXT("File write error."), TXT("Could not create bouquet ") + path,
+// The reason is told when a write failed; a folder of that name needs none.
+void ShowTreeWriteError(const Text& path) {
+  const Text reason = FolderExists(path) ? Text() : TXT("\r") + LastWriteFailure();
+  gui::ShowMessage(TXT("File write error."), TXT("Could not create bouquet ") + path + reason,
                    gui::kMessageOk);
 }
 
@@ -46,7 +48,7 @@ void SaveBouquetFile(int tree) {
   const Text path = gui::SaveFileRequester(title, *TreeFileName(tree), TXT("*.txt"));
   if (path.empty()) return;
   if (!CanReplaceFile(path)) {
-    ShowWriteError(path);
+    ShowTreeWriteError(path);
     return;
   }
   // The numbered entries are kept aside and given to the nodes only once the
@@ -76,7 +78,7 @@ void SaveBouquetFile(int tree) {
     }
   }
   if (!FinishEntryFile(file)) {
-    ShowWriteError(path);
+    ShowTreeWriteError(path);
     return;
   }
   size_t next = 0;

@@ -1,8 +1,11 @@
 #include "common/files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "common/encoding.h"
+#include "platform/durable_write.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +21,15 @@ bool EndsWithSeparator(const Text& folder) {
 #endif
 }
 
+std::string LastFailureReason;
+
+void NoteFailure(const std::string& reason) {
+  LastFailureReason = reason.empty() ? std::string("unknown error") : reason;
+}
+
 }  // namespace
+
+Text LastWriteFailure() { return Utf8ToText(LastFailureReason); }
 
 std::filesystem::path ToFsPath(const Text& path) {
   const std::string utf8 = TextToUtf8(path);
@@ -147,31 +158,30 @@ bool ReadTextLines(const Text& path, std::vector<Text>& lines) {
   return true;
 }
 
-// The new content goes to path + ".new" first; only a completely written and
-// closed file replaces the old one.
+// The new content goes to path + ".new" first; only a completely written,
+// closed and flushed file replaces the old one.
 bool WriteFileAtomically(const Text& path, const std::string& bytes) {
   const fs::path target = ToFsPath(path);
   const fs::path temporary = ToFsPath(path + TXT(".new"));
   std::error_code ec;
-  if (fs::is_directory(temporary, ec)) return false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    const bool written = out.good();
-    out.close();
-    if (!written || out.fail()) {
-      fs::remove(temporary, ec);
-      return false;
-    }
+  if (fs::is_directory(temporary, ec) || fs::is_directory(target, ec)) {
+    NoteFailure(std::strerror(EISDIR));
+    return false;
+  }
+  std::string reason;
+  if (!WriteBytesDurably(temporary, bytes, reason)) {
+    NoteFailure(reason);
+    fs::remove(temporary, ec);
+    return false;
   }
   fs::rename(temporary, target, ec);
   if (ec) {
+    NoteFailure(ec.message());
     std::error_code ignored;
     fs::remove(temporary, ignored);
     return false;
   }
+  SyncFolder(target.parent_path());
   return true;
 }
 
@@ -187,6 +197,7 @@ bool OpenOutTextFile(OutTextFile& file, const Text& path) {
   }
   file.stream.open(p, std::ios::binary | std::ios::trunc);
   file.failed = !file.stream.is_open();
+  if (file.failed) NoteFailure(std::strerror(errno));
   return !file.failed;
 }
 
@@ -197,7 +208,10 @@ void WriteText(OutTextFile& file, const Text& text) {
   }
   const std::string bytes = TextToFileBytes(text);
   file.stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file.stream.good()) file.failed = true;
+  if (!file.stream.good()) {
+    file.failed = true;
+    NoteFailure(std::strerror(errno));
+  }
 }
 
 void WriteLine(OutTextFile& file, const Text& text) {
@@ -210,9 +224,11 @@ bool CloseOutTextFile(OutTextFile& file) {
     file.failed = true;
     return false;
   }
+  const bool wasFailed = file.failed;
   file.stream.flush();
   if (!file.stream.good()) file.failed = true;
   file.stream.close();
   if (file.stream.fail()) file.failed = true;
+  if (file.failed && !wasFailed) NoteFailure(std::strerror(errno));
   return !file.failed;
 }

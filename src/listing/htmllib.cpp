@@ -2,10 +2,15 @@
 // document.
 #include "listing/htmllib.h"
 
+#include <set>
+
 #include "bouquets/bouqets.h"
+#include "common/file_sets.h"
 #include "common/files.h"
+#include "common/leftover_files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
+#include "shell/failure_messages.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
 #include "shell/settings.h"
@@ -92,15 +97,17 @@ bool NewDownloadDoc() {
   return xml::AppendElement(xml::DocumentNode(DownloadDoc), TXT("orbvane_list")) != nullptr;
 }
 
-void SaveDownloadDoc(const Text& file) {
+bool SaveDownloadDoc(const Text& file, FileSet* set) {
   gui::PollEvent();
   xml::Relayout(DownloadDoc);
   gui::PollEvent();
-  xml::SaveFile(DownloadDoc, file);
+  const bool saved = set ? AddToFileSet(*set, file, xml::SaveToBytes(DownloadDoc))
+                         : xml::SaveFile(DownloadDoc, file);
   gui::PollEvent();
   xml::FreeSlot(DownloadDoc);
   ForgetDownloadElements();  // they went with the document
   gui::PollEvent();
+  return saved;
 }
 
 Text SummaryText() {
@@ -111,6 +118,36 @@ Text SummaryText() {
          FormatInteger(l.RadioCount) + TXT(" Datas:") + FormatInteger(l.DataCount) +
          TXT(" Feeds:") + FormatInteger(l.FeedCount);
 }
+
+namespace {
+
+const Char* const kDownloadFiles[] = {TXT("orbvane.xml"), TXT("transponders.xml"), TXT("country.xml"),
+                                      TXT("genre.xml"),   TXT("provider.xml"),     TXT("language.xml")};
+
+void RemoveLeftoversOfEarlierRuns() {
+  RemoveLeftoverWorkFiles(kWorkFolder);
+  RemoveLeftoverNewFiles(Shell.OutputFolder,
+                         std::vector<Text>(std::begin(kDownloadFiles), std::end(kDownloadFiles)));
+}
+
+// The page base path of a satellite, made unique among the pages of this run:
+// a second satellite whose name gives the same path gets "_2" and so on, so
+// that no page is read, replaced or deleted for another satellite.
+Text UniquePageBasePath(const Text& name, std::set<Text>& taken) {
+  const Text base = PageBasePath(name);
+  Text path = base;
+  for (int n = 2; !taken.insert(path).second; ++n) path = base + TXT("_") + FormatInteger(n);
+  return path;
+}
+
+// The earlier files of the folder stay loaded in the filter lists, as they
+// stay on the disk.
+void KeepEarlierFiles(const Text& why) {
+  ReloadFilterLists(Shell.OutputFolder);
+  gui::SetText(Gadgets.VersionText, why);
+}
+
+}  // namespace
 
 int DownloadSatellites(int, int, int, int) {
   const int rows = gui::CountItems(Gadgets.SatelliteList);
@@ -123,8 +160,10 @@ int DownloadSatellites(int, int, int, int) {
       gui::FolderRequester(TXT("Select the directory to store all files in."), Shell.OutputFolder));
   if (Shell.OutputFolder.empty()) return 0;
   CreateOutputSubfolders();
+  RemoveLeftoversOfEarlierRuns();
 
   const Text baseUrl = BuildBaseUrl();
+  std::set<Text> takenPages;
   for (int row = 0; row < rows; ++row) {
     if (!(gui::GetItemState(Gadgets.SatelliteList, row) & gui::kItemTicked)) continue;
     const xml::XmlNode* satellite = SatelliteOfRow(row);
@@ -139,16 +178,34 @@ int DownloadSatellites(int, int, int, int) {
     const Text name = xml::GetAttribute(satellite, TXT("name"));
     const Text position = xml::GetAttribute(satellite, TXT("position"));
     SetKindFlags(satellite);
-    FetchSatellitePage(name, position, PageBasePath(name), baseUrl + position, Gadgets.VersionText);
+    FetchSatellitePage(name, position, UniquePageBasePath(name, takenPages), baseUrl + position,
+                       Gadgets.VersionText);
   }
 
+  // A run that read nothing leaves the earlier download as it was.
+  if (Listing.SatelliteCount == 0) {
+    xml::FreeSlot(DownloadDoc);
+    NewDownloadDoc();
+    KeepEarlierFiles(TXT("FAILED, no satellite was read; the files in ") + Shell.OutputFolder +
+                     TXT(" stay as they were."));
+    return 0;
+  }
+
+  // The data file and the four list files are replaced together or not at all.
+  FileSet files;
   if (Shell.TranspondersOnlyFlag) {
-    SaveDownloadDoc(Shell.OutputFolder + TXT("transponders.xml"));
+    SaveDownloadDoc(Shell.OutputFolder + TXT("transponders.xml"), &files);
   } else {
     if (IsTicked(Gadgets.CountryViaProviderCheck)) DeriveCountries();
-    SaveDownloadDoc(Shell.OutputFolder + TXT("orbvane.xml"));
+    SaveDownloadDoc(Shell.OutputFolder + TXT("orbvane.xml"), &files);
   }
-  WriteListFiles(Gadgets.VersionText, Shell.OutputFolder);
+  WriteListFiles(Gadgets.VersionText, Shell.OutputFolder, &files);
+  if (!CommitFileSet(files)) {
+    ShowWriteError(files.failedPath);
+    KeepEarlierFiles(TXT("FAILED, writing ") + files.failedPath + TXT("; the files in ") +
+                     Shell.OutputFolder + TXT(" stay as they were."));
+    return 0;
+  }
   if (ReloadFilterLists(Shell.OutputFolder)) gui::SetText(Gadgets.VersionText, SummaryText());
   return 0;
 }

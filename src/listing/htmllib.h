@@ -9,6 +9,8 @@
 //   "--->", 13 service field lines and "<---".
 #pragma once
 
+struct FileSet;
+
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -162,18 +164,22 @@ Text PageBasePath(const Text& satelliteName);
 void ClearCollections();
 // Creates DownloadDoc with its root element; true when the root exists.
 bool NewDownloadDoc();
-// Lays out, saves and frees DownloadDoc.
-void SaveDownloadDoc(const Text& file);
+// Lays out, saves and frees DownloadDoc; with a file set the file waits in
+// the set for the others. False when the file could not be written.
+bool SaveDownloadDoc(const Text& file, FileSet* set = nullptr);
 // "Done. Satellites:... Feeds:..." from the run counters.
 Text SummaryText();
 
 // ---- page retrieval and reduction -----------------------------------------------
-void FetchSatellitePage(const Text& name, const Text& position, const Text& basePath,
+// False when the satellite was passed over (page not usable, nothing found in
+// it, or a work file that could not be written; the user was told).
+bool FetchSatellitePage(const Text& name, const Text& position, const Text& basePath,
                         const Text& url, int statusGadget);
 // The page file as text: UTF-8 when the whole file is valid UTF-8, otherwise
 // one byte per character (ISO-8859-1).
 Text DecodePage(const std::string& bytes);
-void ReducePage(const Text& pageFile, const Text& reducedFile);
+// False when a work file could not be written (the box has said which and why).
+bool ReducePage(const Text& pageFile, const Text& reducedFile);
 void WriteReducedLine();
 // Replaces each tag that starts with startText, up to its ">", by one space.
 void StripTag(TextView startText);
@@ -235,6 +241,7 @@ DoubleIdentChoice AskDoubleIdent(const Text& satellite, const Text& transponder,
                                  const Text& service1, const Text& service2);
 
 // ---- list files -------------------------------------------------------------------
-void WriteListFiles(int statusGadget, const Text& folder);
+// With a file set, the four files wait in the set for the data file.
+void WriteListFiles(int statusGadget, const Text& folder, FileSet* set = nullptr);
 void DeriveCountries();
 Text ProviderCountry(const Text& providerName);

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/file_sets.h"
 #include "common/files.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
+#include "shell/failure_messages.h"
 #include "shell/main_window.h"
 #include "shell/xml_defs.h"
 
@@ -46,15 +48,17 @@ std::string AttributeValue(const Text& text) {
 bool HasCharacterReference(const Text& text) { return Contains(text, TXT("&#")); }
 
 void WriteListFile(int statusGadget, const Text& folder, const Char* file, const Char* root,
-                   const std::vector<std::string>& entryLines) {
+                   const std::vector<std::string>& entryLines, FileSet* set) {
   const Text fileName = file;
   std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
   bytes += "<" + TextToUtf8(root) + ">\r\n";
   for (const std::string& line : entryLines) bytes += line + "\r\n";
   bytes += "</" + TextToUtf8(root) + ">\r\n";
-  if (!WriteFileAtomically(folder + fileName, bytes))
-    gui::ShowMessage(TXT("File write error."), TXT("Could not create file ") + fileName,
-                     gui::kMessageOk);
+  if (set) {
+    AddToFileSet(*set, folder + fileName, bytes);  // the set's owner reports a failure
+  } else if (!WriteFileAtomically(folder + fileName, bytes)) {
+    ShowWriteError(folder + fileName);
+  }
   gui::PollEvent();
 }
 
@@ -68,18 +72,18 @@ std::vector<std::string> NameLines(const char* element, const std::vector<Text>&
 
 }  // namespace
 
-void WriteListFiles(int statusGadget, const Text& folder) {
+void WriteListFiles(int statusGadget, const Text& folder, FileSet* set) {
   ListingState& l = Listing;
 
   gui::SetText(statusGadget, TXT("Creating country.xml"));
   std::stable_sort(l.CountryNames.begin(), l.CountryNames.end(), SortsBefore);
   WriteListFile(statusGadget, folder, TXT("country.xml"), TXT("country_list"),
-                NameLines("country", l.CountryNames));
+                NameLines("country", l.CountryNames), set);
 
   gui::SetText(statusGadget, TXT("Creating genre.xml"));
   std::stable_sort(l.GenreNames.begin(), l.GenreNames.end(), SortsBefore);
   WriteListFile(statusGadget, folder, TXT("genre.xml"), TXT("genre_list"),
-                NameLines("genre", l.GenreNames));
+                NameLines("genre", l.GenreNames), set);
 
   gui::SetText(statusGadget, TXT("Creating provider.xml"));
   std::stable_sort(l.ProviderTable.begin(), l.ProviderTable.end(),
@@ -92,7 +96,7 @@ void WriteListFiles(int statusGadget, const Text& folder) {
   std::vector<Text> providerNames;
   for (const ProviderRecord& record : l.ProviderTable) providerNames.push_back(record.name);
   WriteListFile(statusGadget, folder, TXT("provider.xml"), TXT("provider_list"),
-                NameLines("provider", providerNames));
+                NameLines("provider", providerNames), set);
 
   gui::SetText(statusGadget, TXT("Creating language.xml"));
   std::stable_sort(l.LanguageTable.begin(), l.LanguageTable.end(),
@@ -104,7 +108,8 @@ void WriteListFiles(int statusGadget, const Text& folder) {
     if (!HasCharacterReference(record.name) && !HasCharacterReference(record.abbreviation))
       languageLines.push_back("   <language name=\"" + AttributeValue(record.name) +
                               "\" abbreviation=\"" + AttributeValue(record.abbreviation) + "\" />");
-  WriteListFile(statusGadget, folder, TXT("language.xml"), TXT("language_list"), languageLines);
+  WriteListFile(statusGadget, folder, TXT("language.xml"), TXT("language_list"), languageLines,
+                set);
 }
 
 Text ProviderCountry(const Text& providerName) {
@@ -119,8 +124,11 @@ void DeriveCountries() {
   gui::SetText(Gadgets.VersionText, TXT("Deriving country names..."));
   xml::XmlNode* root = xml::RootElement(DownloadDoc);
   if (!xml::NameIs(root, "orbvane_list")) return;
-  auto wrong = [](const Char* what, const xml::XmlNode* node) {
-    gui::ShowMessage(TXT("Something is wrong"), what + xml::Name(node), gui::kMessageOk);
+  // Strange elements, told once at the end.
+  MessageTally strangers;
+  StartTally(strangers, TXT("Something is wrong"));
+  auto wrong = [&strangers](const Char* what, const xml::XmlNode* node) {
+    NoteTallyItem(strangers, what + xml::Name(node));
   };
   for (xml::XmlNode* satellite = xml::ChildByPosition(root, 1); satellite;
        satellite = xml::NextSibling(satellite)) {
@@ -147,4 +155,5 @@ void DeriveCountries() {
       }
     }
   }
+  ShowTally(strangers);
 }

@@ -8,6 +8,7 @@
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
+#include "shell/failure_messages.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
 
@@ -30,9 +31,29 @@ void WaitBeforeRetry() {
   }
 }
 
+// A page usable by its size that yields no transponder is not a satellite
+// done: the user hears of it once, and its satellite element goes again.
+bool ParseUsablePage(const Text& pageFile, const Text& reducedFile, const Text& name,
+                     const Text& position, const Text& url) {
+  const int satellitesBefore = Listing.SatelliteCount;
+  const int transpondersBefore = Listing.TransponderCount;
+  ParseReducedFile(reducedFile, name, position, url);
+  if (Listing.SatelliteCount == satellitesBefore) return false;
+  if (Listing.TransponderCount > transpondersBefore) return true;
+  xml::DeleteNode(Listing.CurrentSatellite);
+  Listing.CurrentSatellite = nullptr;
+  Listing.CurrentTransponder = nullptr;
+  Listing.SatelliteCount = satellitesBefore;
+  gui::ShowMessage(TXT("No transponders found"),
+                   name + TXT("\rThe page ") + pageFile +
+                       TXT(" gave no transponder; the satellite is passed over."),
+                   gui::kMessageOk);
+  return false;
+}
+
 }  // namespace
 
-void FetchSatellitePage(const Text& name, const Text& position, const Text& basePath,
+bool FetchSatellitePage(const Text& name, const Text& position, const Text& basePath,
                         const Text& url, int statusGadget) {
   const Text pageFile = basePath + TXT(".html");
   const Text reducedFile = basePath + TXT(".txt");
@@ -42,27 +63,30 @@ void FetchSatellitePage(const Text& name, const Text& position, const Text& base
 
   int badChecks = 0;
   bool done = false;
+  bool read = false;
   bool downloadAgain = false;
+  Text error;  // why the last download failed, shown with the question
   while (!done) {
     gui::PollEvent();
     if (!Shell.ReuseDownloadsFlag || downloadAgain) {
       gui::PollEvent();
-      Text error;
-      net::DownloadToFile(url, pageFile, error);
+      error.clear();
+      if (net::DownloadToFile(url, pageFile, error)) error.clear();
       gui::PollEvent();
       downloadAgain = false;
     }
+    const Text reason = error.empty() ? Text() : TXT("\r") + error;
     if (PageSize(pageFile) <= kSmallestBadPageSize) {
       if (gui::GetState(Gadgets.AutoRetryCheck) == 1) {
         ++badChecks;
         downloadAgain = badChecks < kAutoRetryChecks;
       } else if (Shell.ReuseDownloadsFlag) {
         downloadAgain = gui::ShowMessage(TXT("File not present or small file size ?"),
-                                         name + TXT("\r Try downloading ?"),
+                                         name + reason + TXT("\r Try downloading ?"),
                                          gui::kMessageYesNo) == gui::kAnswerYes;
       } else {
         downloadAgain = gui::ShowMessage(TXT("Download failed or small file size ?"),
-                                         name + TXT("\r Try downloading again ?"),
+                                         name + reason + TXT("\r Try downloading again ?"),
                                          gui::kMessageYesNo) == gui::kAnswerYes;
       }
       if (downloadAgain) {
@@ -74,12 +98,14 @@ void FetchSatellitePage(const Text& name, const Text& position, const Text& base
     } else {
       gui::SetText(statusGadget, TXT("Remove HTML ") + name);
       gui::PollEvent();
-      ReducePage(pageFile, reducedFile);
-      gui::SetText(statusGadget, TXT("Parsing data ") + name);
-      ParseReducedFile(reducedFile, name, position, url);
+      if (ReducePage(pageFile, reducedFile)) {
+        gui::SetText(statusGadget, TXT("Parsing data ") + name);
+        read = ParseUsablePage(pageFile, reducedFile, name, position, url);
+      }
       done = true;
     }
   }
   gui::SetText(statusGadget, TXT("Done ") + name);
   DeleteFileAt(reducedFile);
+  return read;
 }

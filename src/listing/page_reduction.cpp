@@ -16,6 +16,7 @@
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
+#include "shell/failure_messages.h"
 
 using namespace listing_text;
 
@@ -544,7 +545,7 @@ void WriteReducedLine() {
   NormaliseAndWrite(input);
 }
 
-void ReducePage(const Text& pageFile, const Text& reducedFile) {
+bool ReducePage(const Text& pageFile, const Text& reducedFile) {
   ListingState& l = Listing;
   const Text tempFile = pageFile + TXT(".tmp");
   l.TableNotFinishedShown = false;
@@ -561,13 +562,20 @@ void ReducePage(const Text& pageFile, const Text& reducedFile) {
     }
   }
   // The second pass reads what was written, without reading the file back.
-  const bool written = CloseWorkFileKeepingText(l.TempFileOut, l.TempFileIn);
-  if (!written) OpenWorkFile(l.TempFileIn, tempFile);
+  // A work file that cannot be written stops the page: going on would read
+  // nothing, or an older file of that name, as this page.
+  if (!CloseWorkFileKeepingText(l.TempFileOut, l.TempFileIn)) {
+    ShowWriteError(tempFile);
+    DeleteFileAt(tempFile);
+    return false;
+  }
 
   CreateWorkFile(l.ReducedFileOut, reducedFile);
   l.ReducedFileOut.bytes.reserve(l.TempFileIn.text.size());
   ReduceTables();
-  CloseWorkFile(l.ReducedFileOut);
+  const bool reduced = CloseWorkFile(l.ReducedFileOut);
+  if (!reduced) ShowWriteError(reducedFile);
   l.TempFileIn = WorkFileReader{};
   DeleteFileAt(tempFile);
+  return reduced;
 }

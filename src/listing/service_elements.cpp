@@ -174,9 +174,11 @@ void AddService() {
   ListingState& l = Listing;
   auto& f = l.ServiceFields;
 
-  // A service id the transponder already holds: the user decides.
+  // A service id the transponder already holds: the user decides. A missing
+  // service id is no id: such services are all kept, nothing is asked.
   xml::XmlNode* target = nullptr;  // none: a new element
-  const auto stored = l.TransponderSids.find(f[6]);
+  const bool noSid = f[6].find_first_not_of(TXT(' ')) == Text::npos;
+  const auto stored = noSid ? l.TransponderSids.end() : l.TransponderSids.find(f[6]);
   if (stored != l.TransponderSids.end()) {
     xml::XmlNode* first = stored->second;
     const Text firstName = xml::GetAttribute(first, TXT("name"));
@@ -231,7 +233,7 @@ void AddService() {
   if (!target) {
     target = xml::AppendElement(l.CurrentTransponder, ServiceKeysOf(l.CurrentTransponder).service);
     if (!target) return;
-    l.TransponderSids.emplace(f[6], target);
+    if (!noSid) l.TransponderSids.emplace(f[6], target);
   }
 
   // A marked video field makes the type "hdtv" or "3dtv" (set now, the

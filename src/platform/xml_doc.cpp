@@ -284,11 +284,18 @@ Attr* FindAttr(const XmlNode* n, std::string_view name) {
 
 // ---------------------------------------------------------------- parsing
 
+// No file of the program nests deeper than a few levels; a deeper one is
+// refused rather than loaded and saved again many times larger.
+constexpr int kMaxNesting = 256;
+
 struct ParseState {
   Document* doc = nullptr;
   XmlNode* current = nullptr;
   std::string pending;  // character data not yet put into a node
   bool inCdata = false;
+  XML_Parser parser = nullptr;
+  int depth = 0;
+  bool tooDeep = false;
 };
 
 void FlushText(ParseState& ps) {
@@ -302,6 +309,11 @@ void FlushText(ParseState& ps) {
 
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
   ParseState& ps = *static_cast<ParseState*>(user);
+  if (++ps.depth > kMaxNesting) {
+    if (!ps.tooDeep) XML_StopParser(ps.parser, XML_FALSE);
+    ps.tooDeep = true;
+    return;
+  }
   Document& doc = *ps.doc;
   if (!ps.pending.empty()) FlushText(ps);
   XmlNode* n = NewNode(doc, NodeKind::Element);
@@ -333,6 +345,7 @@ void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
 
 void XMLCALL OnEnd(void* user, const XML_Char*) {
   ParseState& ps = *static_cast<ParseState*>(user);
+  if (ps.depth-- > kMaxNesting) return;
   if (!ps.pending.empty()) FlushText(ps);
   if (ps.current->parent) ps.current = ps.current->parent;
 }
@@ -456,6 +469,7 @@ void ParseInto(int slot, const char* data, size_t size) {
   ps.doc = doc.get();
   ps.current = &doc->docNode;
   ps.pending.reserve(256);
+  ps.parser = parser;
   XML_SetUserData(parser, &ps);
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnCharacters);
@@ -482,6 +496,8 @@ void ParseInto(int slot, const char* data, size_t size) {
     s->doc = std::move(doc);
   } else {
     SetParseError(*s, parser);
+    if (ps.tooDeep)
+      s->errorText = "elements nested deeper than " + std::to_string(kMaxNesting) + " levels";
   }
   XML_ParserFree(parser);
 }
@@ -731,6 +747,12 @@ bool IsLoaded(int slot) { return DocAt(slot) != nullptr; }
 void FreeSlot(int slot) {
   SlotState* s = SlotAt(slot);
   if (s) ClearSlot(*s);
+}
+
+void SwapSlots(int a, int b) {
+  SlotState* first = SlotAt(a);
+  SlotState* second = SlotAt(b);
+  if (first && second && first != second) std::swap(*first, *second);
 }
 
 XmlNode* DocumentNode(int slot) {

@@ -44,6 +44,9 @@ void CreateDocument(int slot);
 bool IsLoaded(int slot);
 // Frees the slot; freeing an empty slot does nothing.
 void FreeSlot(int slot);
+// The two slots exchange what they hold (documents and parse results); nodes
+// keep their addresses.
+void SwapSlots(int a, int b);
 
 // The node above the root element; nullptr for an empty slot.
 XmlNode* DocumentNode(int slot);

@@ -2,6 +2,7 @@
 #include "shell/orbvane_xmlplus.h"
 
 #include "common/files.h"
+#include "common/leftover_files.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
 #include "shell/main_window.h"
@@ -82,6 +83,8 @@ void RunProgram() {
   Shell.ProgramFolder = WithTrailingSeparator(WorkingFolder());
   Shell.OutputFolder = Shell.ProgramFolder;
   CreateOutputSubfolders();
+  RemoveLeftoverWorkFiles(kWorkFolder);
+  RemoveLeftoverNewFiles(Shell.ProgramFolder, {kSettingsFile});
   Shell.TrdfWindow = 0;
   Shell.DoubleIdentDialog = 0;
   // PNG decoding needs no set-up: each picture is decoded on its own.
@@ -93,8 +96,8 @@ void RunProgram() {
   SaveSettingsAndExit();
 }
 
-void EndProgram() {
+void EndProgram(int exitCode) {
   net::ReleaseNetwork();
   gui::Shutdown();
-  gui::ExitProgram(0);
+  gui::ExitProgram(exitCode);
 }

@@ -54,5 +54,6 @@ void ResetProgramState();
 // Start-up, event loop and shutdown; ends through EndProgram.
 [[noreturn]] void RunProgram();
 
-// Releases the platform facilities and ends the process with exit code 0.
-[[noreturn]] void EndProgram();
+// Releases the platform facilities and ends the process with the exit code
+// (0, or 1 when the program stops because of a failure it has reported).
+[[noreturn]] void EndProgram(int exitCode = 0);

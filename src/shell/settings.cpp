@@ -8,6 +8,7 @@
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "shell/main_window.h"
+#include "shell/failure_messages.h"
 #include "shell/orbvane_xmlplus.h"
 #include "shell/xml_defs.h"
 
@@ -48,8 +49,9 @@ Text EscapeAttribute(const Text& value) {
 
 }  // namespace
 
-// Two blanks of indentation per level, CR LF line ends, UTF-8.
-void WriteFirstRunSettings(bool fromDreambox) {
+// Two blanks of indentation per level, CR LF line ends, UTF-8. False, after
+// the write-error box, when the file could not be written.
+bool WriteFirstRunSettings(bool fromDreambox) {
   std::vector<Text> lines;
   lines.push_back(TXT("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
   lines.push_back(TXT("<orbvane_settings url=\"http://en.") + kListingSiteHost +
@@ -78,7 +80,9 @@ void WriteFirstRunSettings(bool fromDreambox) {
   lines.push_back(TXT("</orbvane_settings>"));
   std::string bytes;
   for (const Text& line : lines) bytes += TextToUtf8(line) + "\r\n";
-  WriteFileAtomically(kSettingsFile, bytes);
+  if (WriteFileAtomically(kSettingsFile, bytes)) return true;
+  ShowWriteError(Shell.ProgramFolder + kSettingsFile);
+  return false;
 }
 
 namespace {
@@ -133,6 +137,23 @@ void FillLanguageList(xml::XmlNode* list) {
   }
 }
 
+// The program stops when a file it needs is not usable; the box says which
+// file and why, unless a box of LoadXmlFile has said so already (an XML error
+// or a wrong name): only its "FAILED, loading " status goes without one.
+[[noreturn]] void StopOnUnusableFile(const Text& path, const char* rootName) {
+  if (Left(gui::GetText(Gadgets.VersionText), 16) == TXT("FAILED, loading ")) {
+    const Text why = FileSize(path) > 0
+                         ? TXT("Its main element is not <") + Utf8ToText(rootName) + TXT(">.")
+                         : TXT("It is empty or cannot be read.");
+    gui::ShowMessage(TXT("Not a usable file !!"),
+                     TXT("We are sorry for the inconveniency but\rinsist you provide the correct "
+                         "file and not:\r") +
+                         path + TXT("\r") + why + TXT("\rThe program ends."),
+                     gui::kMessageOk);
+  }
+  EndProgram(1);
+}
+
 }  // namespace
 
 bool FlagIsSet(const xml::XmlNode* element, const Char* attribute) {
@@ -183,14 +204,17 @@ void LoadSettings() {
                                              TXT("satellites.xml"), TXT("*.xml"));
     bool fromDreambox = false;
     if (!path.empty() && CanOpenForReading(path)) {
-      if (!LoadXmlFile(DreamboxSatellitesDoc, path, "satellites")) EndProgram();
+      if (!LoadXmlFile(DreamboxSatellitesDoc, path, "satellites"))
+        StopOnUnusableFile(path, "satellites");
       fromDreambox = true;
     }
-    WriteFirstRunSettings(fromDreambox);
+    const bool written = WriteFirstRunSettings(fromDreambox);
     xml::FreeSlot(DreamboxSatellitesDoc);
+    if (!written) EndProgram(1);
   }
   Shell.SelectedLanguage = -1;
-  if (!LoadXmlFile(SettingsDoc, kSettingsFile, "orbvane_settings")) EndProgram();
+  if (!LoadXmlFile(SettingsDoc, kSettingsFile, "orbvane_settings"))
+    StopOnUnusableFile(Shell.ProgramFolder + kSettingsFile, "orbvane_settings");
 
   int position = 1;
   for (xml::XmlNode* child = xml::ChildByPosition(xml::RootElement(SettingsDoc), 1); child;
@@ -256,11 +280,13 @@ void SaveSettingsAndExit() {
   WriteBouquetEntries(Gadgets.GenreList, TXT("genre"));
   WriteBouquetEntries(Gadgets.LanguageFilterList, TXT("language"));
 
+  bool saved = true;
   if (root) {
     xml::Relayout(SettingsDoc);
-    xml::SaveFile(SettingsDoc, kSettingsFile);
+    saved = xml::SaveFile(SettingsDoc, kSettingsFile);
+    if (!saved) ShowWriteError(Shell.ProgramFolder + kSettingsFile);
   }
   xml::FreeSlot(SettingsDoc);
   FreeListFiles();
-  EndProgram();
+  EndProgram(saved ? 0 : 1);
 }

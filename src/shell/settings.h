@@ -27,7 +27,7 @@ void LoadSettings();
 
 // Writes the first-run settings file: DreamboxEdit's satellites from the
 // loaded DreamboxSatellitesDoc, or the four built-in satellites.
-void WriteFirstRunSettings(bool fromDreambox);
+bool WriteFirstRunSettings(bool fromDreambox);
 
 // Stores the list states into the settings, saves them and ends the program.
 [[noreturn]] void SaveSettingsAndExit();

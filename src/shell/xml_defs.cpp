@@ -1,6 +1,7 @@
 // XML file loading and the list files set.
 #include "shell/xml_defs.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "common/encoding.h"
@@ -21,6 +22,23 @@ Text FileNamePart(const Text& path) {
 
 void FreeIfLoaded(int document) {
   if (xml::IsLoaded(document)) xml::FreeSlot(document);
+}
+
+// Five slots past the program's own, where LoadListFiles loads a new set.
+constexpr int kSpareListSlots = DownloadDoc + 1;
+static_assert(kSpareListSlots + 5 <= xml::kSlotCount, "room for a set of list files");
+
+// A line of a file can be megabytes long; the box quotes the part around the
+// fault, "..." standing for what was left out.
+constexpr int kExcerptReach = 60;
+
+Text ExcerptAround(const Text& line, int character) {
+  const int length = static_cast<int>(line.size());
+  if (length <= 2 * kExcerptReach) return line;
+  const int from = std::max(1, std::min(character, length) - kExcerptReach);
+  const int to = std::min(length, from + 2 * kExcerptReach - 1);
+  return (from > 1 ? TXT("...") : Text()) + Mid(line, from, to - from + 1) +
+         (to < length ? TXT("...") : Text());
 }
 
 }  // namespace
@@ -46,7 +64,7 @@ bool LoadXmlFile(int document, const Text& path, const char* rootName) {
                          xml::ErrorText(document) + TXT("\r") + TXT("Line: ") +
                          FormatInteger(line) + TXT("   Character: ") +
                          FormatInteger(xml::ErrorCharacter(document)) + TXT("\r") +
-                         ReadFileLine(path, line),
+                         ExcerptAround(ReadFileLine(path, line), xml::ErrorCharacter(document)),
                      gui::kMessageOk);
     gui::SetText(Gadgets.VersionText, TXT("Failed to XML load file ") + path + TXT(" !!!"));
     FreeIfLoaded(document);
@@ -74,11 +92,20 @@ int LoadListFiles(const Text& folder) {
       {ProviderDoc, TXT("provider.xml"), "provider_list"},
       {LanguageDoc, TXT("language.xml"), "language_list"},
   };
+  // The five files are loaded into spare slots and swapped in together, so a
+  // failed load leaves the documents in use as they were.
+  int spare = kSpareListSlots;
   for (const ListFile& f : kFiles) {
-    if (!LoadXmlFile(f.document, folder + f.file, f.root)) {
+    if (!LoadXmlFile(spare++, folder + f.file, f.root)) {
+      for (int slot = kSpareListSlots; slot < spare; ++slot) FreeIfLoaded(slot);
       gui::SetText(Gadgets.VersionText, TXT("FAILED loading ") + folder + f.file);
       return 0;
     }
+  }
+  spare = kSpareListSlots;
+  for (const ListFile& f : kFiles) {
+    xml::SwapSlots(f.document, spare);
+    FreeIfLoaded(spare++);
   }
   return 1;
 }

@@ -1,0 +1,285 @@
+// Failures the user must hear about, and data that must not be lost: writes on
+// full or read-only disks, runs that read nothing, start-ups that stop, and
+// floods of messages. Through the scenario driver, in both builds.
+#include "listing_harness.h"
+#include "small_disk.h"
+
+namespace {
+
+using page_builder::HeaderCells;
+using page_builder::Page;
+using page_builder::SatelliteTable;
+using page_builder::ServiceRow;
+using page_builder::ServiceTable;
+
+// Runs the scenario driver with `dir` as the program's working folder; the
+// scenario and the driver's output stay in the test's own folder, so a full
+// or read-only `dir` does not disturb them.
+ScenarioResult RunScenarioIn(const fs::path& dir, const std::string& scenario) {
+  WriteBytes("scenario.txt", scenario);
+  const fs::path here = fs::current_path();
+  const std::string command = "cd \"" + dir.string() + "\" && \"" + OVN_SCENARIO_BIN + "\" \"" +
+                              (here / "scenario.txt").string() + "\" > \"" +
+                              (here / "scenario.out").string() + "\" 2> \"" +
+                              (here / "scenario.err").string() + "\"";
+  const int status = std::system(command.c_str());
+  ScenarioResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadBytes("scenario.out");
+  result.err = ReadBytes("scenario.err");
+  return result;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+const std::string kSettingsHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<orbvane_settings url=\"http://en.orbvane.example/freqs.php?&amp;pos=0.0\">\r\n"
+    "  <language_list>\r\n"
+    "    <language name=\"English\" pad=\"en\" img=\"en.png\" selected=\"yes\"/>\r\n"
+    "  </language_list>\r\n"
+    "  <satellite_list>\r\n";
+const std::string kSettingsTail =
+    "  </satellite_list>\r\n"
+    "</orbvane_settings>\r\n";
+
+std::string SettingsWith(const std::string& satellites) { return kSettingsHead + satellites + kSettingsTail; }
+
+class FailureReportingTest : public ::testing::Test {
+ protected:
+  TempWorkFolder folder_;
+};
+
+// ---- Start-up and shutdown ----
+
+TEST_F(FailureReportingTest, SettingsThatCannotBeSavedAtExitAreReported) {
+  SmallDisk disk;
+  MOUNT_SMALL_DISK_OR_SKIP(disk, "w", 256);
+  fs::current_path("w");
+  CopyFlagPictures();
+  fs::create_directories("ALL");
+  fs::create_directories("FTA");
+  WriteBytes("ovn_settings.xml",
+             SettingsWith("    <satellite name=\"Sat A\" position=\"1.0E\"/>\r\n"));
+  const std::string before = ReadBytes("ovn_settings.xml");
+  fs::current_path("..");
+  ASSERT_TRUE(disk.MakeReadOnly());
+
+  const ScenarioResult r = RunScenarioIn("w", "tick SatelliteList 0 on\n");
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ovn_settings.xml\\rRead-only file system"), std::string::npos) << r.out;
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(ReadBytes("w/ovn_settings.xml"), before);
+}
+
+TEST_F(FailureReportingTest, StartUpExplainsEveryReasonItStops) {
+  struct Case {
+    const char* name;
+    const char* settings;        // nullptr: no settings file
+    std::string satellitesFile;  // written as sats.xml when not empty
+    std::string scenario;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty settings file", "", "", "",
+       "message \"Not a usable file !!\" \"We are sorry for the inconveniency but\\rinsist you "
+       "provide the correct file and not:\\r"},
+      {"settings with another root", "<?xml version=\"1.0\"?><settings/>", "", "",
+       "Its main element is not <orbvane_settings>.\\rThe program ends.\" -> OK"},
+      {"satellites file with another root", nullptr, "<?xml version=\"1.0\"?><satellite_list/>",
+       "file sats.xml\n", "sats.xml\\rIts main element is not <satellites>.\\rThe program ends.\" -> OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("ovn_settings.xml");
+    if (c.settings) WriteBytes("ovn_settings.xml", c.settings);
+    if (!c.satellitesFile.empty()) WriteBytes("sats.xml", c.satellitesFile);
+    const ScenarioResult r = RunScenario(c.scenario + "close MainWindow\n");
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, "message "), 1u) << r.out;
+    EXPECT_NE(r.exitCode, 0);
+  }
+}
+
+TEST_F(FailureReportingTest, FirstStartInAReadOnlyFolderSaysWhy) {
+  SmallDisk disk;
+  MOUNT_SMALL_DISK_OR_SKIP(disk, "w", 64);
+  ASSERT_TRUE(disk.MakeReadOnly());
+  const ScenarioResult r = RunScenarioIn("w", "file cancel\nclose MainWindow\n");
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ovn_settings.xml\\rRead-only file system"), std::string::npos) << r.out;
+  EXPECT_NE(r.exitCode, 0);
+}
+
+// ---- Downloads ----
+
+// A page of one transponder with the given services, large enough to be used.
+std::string OnePage(const std::vector<ServiceRow>& rows) {
+  HeaderCells header;
+  header.frequency = "10758";
+  return Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
+              page_builder::HeaderTable(header) + ServiceTable(rows));
+}
+
+const std::string kDownload = "click ReuseDownloadsCheck\nclick DownloadButton\nfolder out/\n";
+
+class DownloadFailureTest : public FailureReportingTest {
+ protected:
+  void SetUp() override {
+    CopyFlagPictures();
+    fs::create_directories("out");
+    WriteBytes("ovn_settings.xml",
+               SettingsWith("    <satellite name=\"Sat A\" position=\"1.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"));
+    WriteBytes("ovn_work/Sat_A.html", OnePage({TvRow("One", "1"), TvRow("Two", "2")}));
+  }
+  // An earlier download in out/, which a failed run must leave as it was.
+  static constexpr const char* kFiles[][2] = {{"orbvane.xml", "orbvane_list"},
+                                               {"country.xml", "country_list"},
+                                               {"genre.xml", "genre_list"},
+                                               {"provider.xml", "provider_list"},
+                                               {"language.xml", "language_list"}};
+  static std::string Earlier(const char* root) {
+    return std::string("<") + root + "><!-- earlier --></" + root + ">";
+  }
+  void EarlierDownload() {
+    for (const auto& f : kFiles) WriteBytes(fs::path("out") / f[0], Earlier(f[1]));
+  }
+  void ExpectEarlierDownload() {
+    for (const auto& f : kFiles) EXPECT_EQ(ReadBytes(fs::path("out") / f[0]), Earlier(f[1])) << f[0];
+  }
+};
+
+TEST_F(DownloadFailureTest, AFullOutputDiskIsReportedAndTheEarlierFilesStay) {
+  SmallDisk disk;
+  MOUNT_SMALL_DISK_OR_SKIP(disk, "out", 64);
+  EarlierDownload();
+  disk.FillLeaving(0);
+  const ScenarioResult r = RunScenario(kDownload + "dump\n");
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write out/orbvane.xml\\rNo space left "
+                       "on device\\rThe earlier file stays as it was.\" -> OK"),
+            std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "File write error."), 1u) << r.out;
+  EXPECT_EQ(r.out.find("Done. Satellites:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("VersionText kind=text text=\"FAILED, writing out/orbvane.xml; the files in out/ "
+                       "stay as they were.\""),
+            std::string::npos) << r.out;
+  ExpectEarlierDownload();
+  for (const auto& entry : fs::directory_iterator("out"))
+    EXPECT_NE(entry.path().extension(), ".new") << entry.path() << " left behind";
+}
+
+TEST_F(DownloadFailureTest, ARunThatReadsNothingKeepsTheEarlierDownload) {
+  EarlierDownload();
+  fs::remove("ovn_work/Sat_A.html");
+  const ScenarioResult r = RunScenario(kDownload + "no\ndump\n");
+  EXPECT_NE(r.out.find("VersionText kind=text text=\"FAILED, no satellite was read; the files in out/ stay "
+                       "as they were.\""),
+            std::string::npos) << r.out;
+  ExpectEarlierDownload();
+}
+
+TEST_F(DownloadFailureTest, APageThatYieldsNoTransponderIsReportedOnceAndNotCounted) {
+  // The tables of the page without line ends: usable by size, nothing in it.
+  std::string page = OnePage({TvRow("One", "1")});
+  std::string flat;
+  for (char c : page)
+    if (c != '\n' && c != '\r') flat += c;
+  WriteBytes("ovn_work/Sat_A.html", flat);
+  const ScenarioResult r = RunScenario(kDownload + "dump\n");
+  EXPECT_NE(r.out.find("message \"No transponders found\" \"Sat A\\rThe page ovn_work/Sat_A.html gave no "
+                       "transponder; the satellite is passed over.\" -> OK"),
+            std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "message "), 1u) << r.out;
+  EXPECT_EQ(r.out.find("Done. Satellites:1"), std::string::npos) << r.out;
+}
+
+TEST_F(DownloadFailureTest, AFullWorkFolderStopsThePageWithTheReason) {
+  SmallDisk disk;
+  MOUNT_SMALL_DISK_OR_SKIP(disk, "ovn_work", 256);
+  CopyFlagPictures();
+  WriteBytes("ovn_work/Sat_A.html", OnePage({TvRow("One", "1")}));
+  disk.FillLeaving(0);
+  const ScenarioResult r = RunScenario(kDownload + "dump\n");
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write ovn_work/Sat_A.html.tmp\\rNo space "
+                       "left on device"),
+            std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Done. Satellites:1 Transponders:0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("FAILED, no satellite was read"), std::string::npos) << r.out;
+}
+
+TEST_F(DownloadFailureTest, TwoSatellitesNeverShareAPageFile) {
+  WriteBytes("ovn_settings.xml",
+             SettingsWith("    <satellite name=\"Sat A\" position=\"1.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"
+                          "    <satellite name=\"Sat/A\" position=\"2.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"));
+  WriteBytes("ovn_work/Sat_A_2.html", OnePage({TvRow("Other", "7")}));
+  const ScenarioResult r = RunScenario(kDownload + "dump\n");
+  EXPECT_NE(r.out.find("Done. Satellites:2 Transponders:4 Tvs:3"), std::string::npos) << r.out;
+  const std::string data = ReadBytes("out/orbvane.xml");
+  const size_t second = data.find("name=\"Sat/A\"");
+  ASSERT_NE(second, std::string::npos) << data;
+  EXPECT_NE(data.find("name=\"Other\"", second), std::string::npos) << data;
+  EXPECT_EQ(data.find("name=\"One\"", second), std::string::npos) << data;
+}
+
+TEST_F(DownloadFailureTest, ServicesWithoutServiceIdAreKeptWithoutAQuestion) {
+  WriteBytes("ovn_work/Sat_A.html", OnePage({TvRow("One", ""), TvRow("Two", ""), TvRow("Three", "")}));
+  const ScenarioResult r = RunScenario(kDownload + "dump\n");
+  EXPECT_EQ(r.out.find("dialog "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Done. Satellites:1 Transponders:2 Tvs:3"), std::string::npos) << r.out;
+}
+
+TEST_F(DownloadFailureTest, LeftoversOfAKilledRunAreRemoved) {
+  EarlierDownload();
+  for (const char* name : {"ovn_work/Sat_A.html.part", "ovn_work/Sat_A.html.tmp", "ovn_work/Sat_A.txt",
+                           "ovn_settings.xml.new", "out/orbvane.xml.new", "out/genre.xml.new.new"})
+    WriteBytes(name, "half");
+  const ScenarioResult r = RunScenario(kDownload);
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  for (const char* name : {"ovn_work/Sat_A.html.part", "ovn_work/Sat_A.html.tmp", "ovn_work/Sat_A.txt",
+                           "ovn_settings.xml.new", "out/orbvane.xml.new", "out/genre.xml.new.new"})
+    EXPECT_FALSE(fs::exists(name)) << name;
+  EXPECT_TRUE(fs::exists("ovn_work/Sat_A.html"));
+}
+
+// ---- Messages ----
+
+TEST_F(FailureReportingTest, AnXmlErrorQuotesOnlyAnExcerptOfItsLine) {
+  CopyFlagPictures();
+  const std::string line = "<orbvane_settings a=\"" + std::string(100000, 'x') + "\" <broken";
+  WriteBytes("ovn_settings.xml", line);
+  const ScenarioResult r = RunScenario("close MainWindow\n");
+  ASSERT_NE(r.out.find("message \"XML Error ovn_settings.xml\""), std::string::npos) << r.out.substr(0, 500);
+  EXPECT_LT(r.out.size(), 2000u);
+  EXPECT_NE(r.out.find("...xxxx"), std::string::npos) << r.out;
+}
+
+TEST_F(FailureReportingTest, ManyStrangeElementsGiveOneBoxWithACount) {
+  CopyFlagPictures();
+  WriteBytes("ovn_settings.xml", SettingsWith(""));
+  fs::create_directories("data");
+  std::string strangers;
+  for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
+  WriteBytes("data/orbvane.xml", "<orbvane_list>" + strangers +
+                                     "<satellite name=\"S\"><transponder><service name=\"A\" country=\"X\"/>"
+                                     "<service name=\"B\" country=\"X\"/></transponder></satellite></orbvane_list>");
+  WriteBytes("data/country.xml", "<country_list><country name=\"X\"/></country_list>");
+  WriteBytes("data/genre.xml", "<genre_list/>");
+  WriteBytes("data/provider.xml", "<provider_list/>");
+  WriteBytes("data/language.xml", "<language_list/>");
+  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntick CountryList 0 on\n"
+                                       "click ServicesFileCheck\nclick MakeImportButton\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  // One box per file made, whatever the number of strange elements or of
+  // services without service id.
+  EXPECT_LE(Count(r.out, "message \"Something is wrong\""), 2u) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("Not a satellite stranger\\rNot a satellite stranger"), std::string::npos);
+  EXPECT_NE(r.out.find("... 1000 in all"), std::string::npos);
+  EXPECT_LE(Count(r.out, "message \"Service ID error\""), 3u) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("... 2 in all"), std::string::npos) << r.out.substr(0, 3000);
+}
+
+}  // namespace
