@@ -200,16 +200,26 @@ MultistreamTuning ParseMultistreamTuning(const Text& streamId, const Text& plsMo
   return m;
 }
 
+// Degrees with one decimal: "19.2", West as "30.0" with the letter or sign added by the callers.
+Text Degrees(int tenths) {
+  const int value = tenths > 1800 ? 3600 - tenths : tenths;
+  Text out = Decimal(value / 10);
+  out += Char('.');
+  out += Decimal(value % 10);
+  return out;
+}
+
 Text PositionText(int tenths) {
-  const bool west = tenths > 1800;
-  const int value = west ? 3600 - tenths : tenths;
-  return Decimal(value / 10) + TXT(".") + Decimal(value % 10) + (west ? TXT("W") : TXT("E"));
+  Text out = Degrees(tenths);
+  out += Char(tenths > 1800 ? 'W' : 'E');
+  return out;
 }
 
 Text PositionColumn(int tenths) {
-  const bool west = tenths > 1800;
-  const int value = west ? 3600 - tenths : tenths;
-  return (west ? Text(TXT("-")) : Text()) + Decimal(value / 10) + TXT(".") + Decimal(value % 10);
+  Text out;
+  if (tenths > 1800) out += Char('-');
+  out += Degrees(tenths);
+  return out;
 }
 
 bool LoadSatelliteNames(const Text& path, SatelliteNames& names) {
