@@ -201,7 +201,7 @@ MultistreamTuning ParseMultistreamTuning(const Text& streamId, const Text& plsMo
 }
 
 // Degrees with one decimal: "19.2", West as "30.0" with the letter or sign added by the callers.
-Text Degrees(int tenths) {
+static Text Degrees(int tenths) {
   const int value = tenths > 1800 ? 3600 - tenths : tenths;
   Text out = Decimal(value / 10);
   out += Char('.');
