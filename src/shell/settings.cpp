@@ -206,6 +206,7 @@ void LoadSettings() {
       Settings.BouquetListElement = child;
     }
   }
+  RestoreMainWindowSize();
 }
 
 void WriteBouquetEntries(int listGadget, const Text& listName) {
@@ -256,6 +257,7 @@ void SaveSettingsAndExit() {
   WriteBouquetEntries(Gadgets.GenreList, TXT("genre"));
   WriteBouquetEntries(Gadgets.LanguageFilterList, TXT("language"));
 
+  StoreMainWindowSize();
   if (root) {
     xml::Relayout(SettingsDoc);
     xml::SaveFile(SettingsDoc, kSettingsFile);
