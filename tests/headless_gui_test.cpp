@@ -146,3 +146,115 @@ TEST_F(HeadlessGuiTest, LabelEditEndsThroughTheWindowCallback) {
 }
 
 }  // namespace
+
+// ---- text entries, progress bars and growth -----------------------------------
+
+namespace {
+
+class HeadlessEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Reset();
+    window_ = gui::OpenWindow("W", 0, 0, 400, 300, TXT("W"), gui::kWindowResizable);
+  }
+  int window_ = 0;
+};
+
+TEST_F(HeadlessEntryTest, TextEntryEventsComeFromTheUserOnly) {
+  const int entry = gui::CreateStringGadget("E", 5, 5, 100, 20, TXT("root"), 0);
+  EXPECT_EQ(gui::GetText(entry), TXT("root"));
+  gui::SetText(entry, TXT("admin"));
+  EXPECT_EQ(headless::PendingEvents(), 0u);
+  EXPECT_EQ(gui::GetText(entry), TXT("admin"));
+  headless::UserEnterText(entry, TXT("Das"));
+  headless::UserPressEnter(entry);
+  const gui::Event changed = gui::PollEvent();
+  EXPECT_EQ(changed.gadget, entry);
+  EXPECT_EQ(changed.type, gui::kChange);
+  EXPECT_EQ(gui::PollEvent().type, gui::kEnter);
+  EXPECT_EQ(gui::GetText(entry), TXT("Das"));
+  EXPECT_TRUE(headless::IsTextEntry(entry));
+  EXPECT_FALSE(headless::IsPasswordGadget(entry));
+}
+
+TEST_F(HeadlessEntryTest, APasswordShowsOnlyDotsInTheDump) {
+  const int entry = gui::CreateStringGadget("Pw", 5, 5, 100, 20, Text(), gui::kStringPassword);
+  headless::UserEnterText(entry, TXT("s3cret"));
+  EXPECT_EQ(gui::GetText(entry), TXT("s3cret"));  // the program reads it
+  const std::string dump = headless::Dump();
+  EXPECT_EQ(dump.find("s3cret"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Pw kind=string text=\"\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\""),
+            std::string::npos)
+      << dump;
+}
+
+TEST_F(HeadlessEntryTest, ProgressValueStaysWithinItsMaximum) {
+  const int bar = gui::CreateProgressBar("Bar", 5, 5, 100, 20);
+  EXPECT_EQ(gui::GetState(bar), 0);
+  EXPECT_EQ(gui::ProgressMaximum(bar), 0);
+  gui::SetProgress(bar, 3, 7);
+  gui::SetText(bar, TXT("Satellite 3 of 7"));
+  EXPECT_EQ(gui::GetState(bar), 3);
+  EXPECT_EQ(gui::ProgressMaximum(bar), 7);
+  EXPECT_EQ(gui::GetText(bar), TXT("Satellite 3 of 7"));
+  gui::SetProgress(bar, 9, 7);
+  EXPECT_EQ(gui::GetState(bar), 7);
+  gui::SetProgress(bar, -2, -1);
+  EXPECT_EQ(gui::GetState(bar), 0);
+  EXPECT_EQ(gui::ProgressMaximum(bar), 0);
+  EXPECT_NE(headless::Dump().find("Bar kind=progress text=\"Satellite 3 of 7\" state=0 maximum=0 visible"),
+            std::string::npos)
+      << headless::Dump();
+}
+
+TEST_F(HeadlessEntryTest, GadgetsFollowTheirGrowthAndNeverShrinkBelowTheDesign) {
+  const int fixed = gui::CreateButton("Fixed", 10, 10, 50, 20, TXT("F"), false);
+  const int list = gui::CreateTree("Grows", 10, 40, 100, 200);
+  const int beside = gui::CreateButton("Beside", 120, 40, 50, 20, TXT("B"), false);
+  gui::SetGadgetGrowth(list, gui::Growth{0, 0, 50, 100});
+  gui::SetGadgetGrowth(beside, gui::Growth{50, 0, 0, 0});
+  gui::SetWindowSize(window_, 501, 350);
+  EXPECT_EQ(gui::WindowWidth(window_), 501);
+  auto rect = [](int g) {
+    const gui::Rect r = gui::GadgetRect(g);
+    return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
+           std::to_string(r.h);
+  };
+  EXPECT_EQ(rect(fixed), "10 10 50 20");
+  EXPECT_EQ(rect(list), "10 40 150 250");
+  EXPECT_EQ(rect(beside), "170 40 50 20");
+  gui::SetWindowSize(window_, 100, 100);  // below the design: the design
+  EXPECT_EQ(gui::WindowWidth(window_), 400);
+  EXPECT_EQ(gui::WindowHeight(window_), 300);
+  EXPECT_EQ(rect(list), "10 40 100 200");
+  EXPECT_EQ(rect(beside), "120 40 50 20");
+
+  const int fixedWindow = gui::OpenWindow("Fixed", 0, 0, 200, 100, TXT("F"), 0);
+  gui::SetWindowSize(fixedWindow, 300, 300);
+  EXPECT_EQ(gui::WindowWidth(fixedWindow), 200);
+}
+
+TEST(GrownRect, SharesOfTheExtraSize) {
+  const gui::Rect designed{10, 20, 30, 40};
+  const struct {
+    const char* name;
+    gui::Growth growth;
+    int extraW, extraH;
+    gui::Rect expected;
+  } cases[] = {
+      {"no growth", {}, 100, 100, {10, 20, 30, 40}},
+      {"fills", {0, 0, 100, 100}, 100, 50, {10, 20, 130, 90}},
+      {"half, rounded down", {50, 0, 50, 0}, 101, 0, {60, 20, 80, 40}},
+      {"to the bottom", {0, 100, 100, 0}, 7, 9, {10, 29, 37, 40}},
+      {"smaller than designed counts as designed", {50, 50, 50, 50}, -30, -10, {10, 20, 30, 40}},
+  };
+  for (const auto& c : cases) {
+    const gui::Rect r = gui::GrownRect(designed, c.growth, c.extraW, c.extraH);
+    EXPECT_EQ(r.x, c.expected.x) << c.name;
+    EXPECT_EQ(r.y, c.expected.y) << c.name;
+    EXPECT_EQ(r.w, c.expected.w) << c.name;
+    EXPECT_EQ(r.h, c.expected.h) << c.name;
+  }
+}
+
+}  // namespace

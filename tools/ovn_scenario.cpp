@@ -97,7 +97,8 @@ const Grammar kGrammar[] = {
     {"tick", 3, 3},      {"highlight", 2, -1}, {"tab", 2, 2},      {"choose", 2, 2},
     {"shift", 1, 1},     {"drag", 2, 2},      {"drop", 2, 2},     {"type", 1, 1},
     {"close", 1, 1},     {"expect", 2, 2},    {"dump", 0, 0},     {"pointer", 3, 3},
-    {"droptext", 3, 3},  {"nodes", 1, 1},
+    {"droptext", 3, 3},  {"nodes", 1, 1},     {"enter", 2, 2},    {"return", 1, 1},
+    {"resize", 3, 3},    {"layout", 0, 0},
 };
 
 void CheckSyntax(const Command& c) {
@@ -115,7 +116,7 @@ void CheckSyntax(const Command& c) {
         word == "drag")
       number(2);
     if ((word == "drop" || word == "droptext") && c.args[2] != "none") number(2);
-    if (word == "pointer") {
+    if (word == "pointer" || word == "resize") {
       number(2);
       number(3);
     }
@@ -222,6 +223,23 @@ bool RunCommand(const Command& c) {
     headless::UserShift(a[1] == "on");
     return false;
   }
+  if (word == "enter" || word == "return") {
+    const int gadget = Gadget(a[1]);
+    if (!headless::IsTextEntry(gadget)) headless::Fail(a[1] + " is no text entry");
+    if (word == "enter") headless::UserEnterText(gadget, Utf8ToText(a[2]));
+    if (word == "return") headless::UserPressEnter(gadget);
+    return true;
+  }
+  if (word == "resize") {
+    const int window = headless::FindWindow(a[1]);
+    if (window == 0) headless::Fail("no open window " + a[1]);
+    headless::UserResize(window, Number(a[2]), Number(a[3]));
+    return false;
+  }
+  if (word == "layout") {
+    std::cout << headless::Layout() << std::flush;
+    return false;
+  }
   if (word == "pointer") {
     headless::UserPointer(Gadget(a[1]), Number(a[2]), Number(a[3]));
     return false;
@@ -268,10 +286,15 @@ bool RunCommand(const Command& c) {
     return true;
   }
   if (word == "expect") {
-    const Text actual = gui::GetText(Gadget(a[1]));
-    if (actual != Utf8ToText(a[2]))
+    const int gadget = Gadget(a[1]);
+    const Text actual = gui::GetText(gadget);
+    if (actual != Utf8ToText(a[2])) {
+      // A password is never printed, not even the one that was wanted.
+      if (headless::IsPasswordGadget(gadget))
+        headless::Fail("expect " + a[1] + ": the password differs");
       headless::Fail("expect " + a[1] + ": wanted " + Quote(Utf8ToText(a[2])) + ", found " +
                      Quote(actual));
+    }
     return false;
   }
   if (word == "dump") {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bouquets/bouqets.h"
+#include "bouquets/tree_search.h"
 #include "common/encoding.h"
 #include "common/files.h"
 #include "listing/htmllib.h"
@@ -122,6 +123,26 @@ int main(int argc, char** argv) {
                                            TXT("Das Erste HD"), TXT("Das Erste"), buttons);
   ok &= Shoot(dialog, out / "double_ident_dialog.png");
   gui::CloseWindow(dialog);
+
+  // The window made larger by the user, the trees sharing the width, and a
+  // search in the right tree: the first service found current, then marked.
+  gui::SetWindowSize(Gadgets.MainWindow, 1200, 850);
+  gui::SetState(Gadgets.MainPanel, 2);
+  MainPanelChanged(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MainPanel, gui::kChange);
+  gui::SetText(Gadgets.RightSearchString, TXT("hd"));
+  SearchStringEvent(Gadgets.MainWindow, gui::kEventGadget, Gadgets.RightSearchString, gui::kChange);
+  ok &= Shoot(Gadgets.MainWindow, out / "trees_tab_grown_search.png");
+  MarkMatchesPressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MarkRightMatchesButton,
+                     gui::kLeftClick);
+  ok &= Shoot(Gadgets.MainWindow, out / "trees_tab_grown_marked.png");
+  gui::SetState(Gadgets.MainPanel, 0);
+  MainPanelChanged(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MainPanel, gui::kChange);
+  gui::HideGadget(Gadgets.DownloadProgressBar, false);
+  gui::SetProgress(Gadgets.DownloadProgressBar, 2, 5);
+  gui::SetText(Gadgets.DownloadProgressBar, TXT("Satellite 3 of 5"));
+  ok &= Shoot(Gadgets.MainWindow, out / "satellites_tab_grown.png");
+  gui::HideGadget(Gadgets.DownloadProgressBar, true);
+  gui::SetWindowSize(Gadgets.MainWindow, kMainWindowWidth, kMainWindowHeight);
 
   OpenTrdfWindow(1, SatelliteOfRow(1));
   gui::SetState(Trdf.TvKindCheck, 1);

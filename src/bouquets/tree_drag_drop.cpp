@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bouquets/bouqets.h"
+#include "bouquets/tree_search.h"
 #include "platform/gui.h"
 #include "shell/main_window.h"
 
@@ -93,7 +94,8 @@ bool DragAutoScroll(int action) {
 
 void StartTreeDrag(int tree) {
   const int item = gui::GetState(tree);
-  MarkSelection(tree);
+  // The services marked by "Mark found" go together when one of them is dragged.
+  if (!DragsMarkedMatches(tree, item)) MarkSelection(tree);
   gui::SetDragCallback(DragAutoScroll);
   const Text payload = DragPayload(tree, item);
   Bouquets.DragInFlight = payload;

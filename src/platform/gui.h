@@ -41,7 +41,9 @@ enum EventType : int {
   kRightClick = 2,
   kLeftDoubleClick = 3,
   kDragStart = 4,        // trees: the user began to drag an item
-  kChange = 5,           // tab panels, drop-down lists, a row's check box
+  kChange = 5,           // tab panels, drop-down lists, a row's check box, the
+                         // text of a text-entry gadget changed by the user
+  kEnter = 6,            // text-entry gadgets: the user pressed Enter
 };
 
 struct Event {
@@ -63,7 +65,33 @@ enum MessageAnswer : int { kAnswerOk = 1, kAnswerYes = 2, kAnswerNo = 3 };
 enum WindowFlags : int {
   kWindowCentered = 1,  // centred on the screen, else placed at x, y
   kWindowDialog = 2,    // a dialog that the program waits on with its own loop
+  kWindowResizable = 4, // the user may make it larger, never smaller than its
+                        // designed (opening) size; gadgets follow their growth
 };
+
+// Text-entry gadget flags.
+enum StringFlags : int {
+  kStringPassword = 1,  // shown as dots; its text never leaves the program's own calls
+};
+
+// How a gadget follows its window beyond the designed size: the percentage of
+// the window's extra width (X, width) and extra height (Y, height) by which
+// its place moves and its size grows. Zero everywhere (the default) keeps the
+// designed rectangle.
+struct Growth {
+  int moveX = 0;
+  int moveY = 0;
+  int growWidth = 0;
+  int growHeight = 0;
+};
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The one rule both backends lay out by: the designed rectangle moved and
+// grown by the growth's share of the extra size (negative extras count as 0).
+Rect GrownRect(const Rect& designed, const Growth& growth, int extraWidth, int extraHeight);
 
 // Answers of the label-edit callback.
 enum LabelEditAnswer : int { kEditDefault = 0, kEditReject = 1, kEditAccept = 2 };
@@ -83,7 +111,8 @@ void Shutdown();
 [[noreturn]] void ExitProgram(int code);
 
 // ---- windows ------------------------------------------------------------------
-// A window with a fixed inner size, a title bar and a close box, no resizing.
+// A window with an inner size, a title bar and a close box; resizable only
+// with kWindowResizable.
 // Gadgets created afterwards go into it. name identifies it to tests.
 int OpenWindow(const char* name, int x, int y, int innerWidth, int innerHeight,
                const Text& title, int flags);
@@ -94,6 +123,12 @@ void UseWindow(int window);
 // Inner position of a window on the screen.
 int WindowX(int window);
 int WindowY(int window);
+// Inner size of a window now; SetWindowSize changes it as the user would by
+// dragging the frame (a resizable window never below its designed size; a
+// fixed one not at all) and lays its gadgets out by their growth.
+int WindowWidth(int window);
+int WindowHeight(int window);
+void SetWindowSize(int window, int innerWidth, int innerHeight);
 
 // ---- gadgets --------------------------------------------------------------------
 // Positions are x, y, width, height relative to the inner area of the container:
@@ -121,6 +156,25 @@ int CreateButton(const char* name, int x, int y, int w, int h, const Text& label
 int CreateComboBox(const char* name, int x, int y, int w, int h);
 int CreateTextLabel(const char* name, int x, int y, int w, int h, const Text& text);
 int CreatePictureBox(const char* name, int x, int y, int w, int h);
+
+// A one-line text entry; flags from StringFlags. The user's edits send kChange,
+// Enter sends kEnter; GetText and SetText (no event) hold its text.
+int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text,
+                       int flags);
+// A grey hint that an empty text entry shows (no text of its own).
+void SetStringHint(int gadget, const Text& hint);
+// A progress bar, empty at first: GetState is its value; SetText sets the
+// text it shows ("" shows none).
+int CreateProgressBar(const char* name, int x, int y, int w, int h);
+void SetProgress(int bar, int value, int maximum);
+int ProgressMaximum(int bar);
+
+// How the gadget follows its window beyond the designed size (see Growth);
+// the rectangle it was created with is its designed one. A check-box list's
+// first column grows by the list's extra width.
+void SetGadgetGrowth(int gadget, const Growth& growth);
+// Place and size of a gadget now, relative to its container.
+Rect GadgetRect(int gadget);
 
 // The gadget accepts dropped text, as copy or move.
 void EnableTextDrop(int gadget);
@@ -197,6 +251,8 @@ int PointerX(int gadget);
 int PointerY(int gadget);
 // Scrolls a tree by one line.
 void ScrollTreeLine(int tree, bool up);
+// Scrolls a tree so that the item is in view (nothing when it already is).
+void ShowTreeItem(int tree, int item);
 bool ShiftKeyDown();
 
 // ---- pictures -------------------------------------------------------------------

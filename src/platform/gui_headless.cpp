@@ -15,7 +15,10 @@
 
 namespace {
 
-enum class Kind { Window, Panel, CheckList, IconList, Tree, CheckBox, Button, Combo, TextLabel, Picture };
+enum class Kind {
+  Window, Panel, CheckList, IconList, Tree, CheckBox, Button, Combo, TextLabel, Picture, String,
+  Progress
+};
 
 const char* KindName(Kind kind) {
   switch (kind) {
@@ -29,6 +32,8 @@ const char* KindName(Kind kind) {
     case Kind::Combo: return "combo";
     case Kind::TextLabel: return "text";
     case Kind::Picture: return "picture";
+    case Kind::String: return "string";
+    case Kind::Progress: return "progress";
   }
   return "?";
 }
@@ -50,7 +55,11 @@ struct Widget {
   int parent = 0;       // panel holding it, 0 when directly in the window
   int parentTab = -1;   // tab of that panel
   int x = 0, y = 0, w = 0, h = 0;
-  int flags = 0;
+  gui::Rect designed;   // the rectangle it was created with
+  gui::Growth growth;
+  int flags = 0;        // windows: WindowFlags; text entries: StringFlags
+  int maximum = 0;      // progress bars
+  int shownItem = -1;   // trees: item last brought into view
   Text text;            // label, title or text
   int state = 0;        // tick, tab, choice or picture
   int current = -1;     // current row or item of lists and trees
@@ -138,6 +147,7 @@ int AddWidget(const char* name, Kind kind, const Container& place, int x, int y,
   widget->y = y;
   widget->w = w;
   widget->h = h;
+  widget->designed = gui::Rect{x, y, w, h};
   widget->flags = flags;
   widget->text = text;
   const int handle = widget->handle;
@@ -170,6 +180,31 @@ std::string Quote(const Text& text) {
     }
   }
   return out + "\"";
+}
+
+bool IsPassword(const Widget& w) {
+  return w.kind == Kind::String && (w.flags & gui::kStringPassword) != 0;
+}
+
+// A password as the screen shows it: one dot per character.
+std::string Dots(const Text& text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) out += "\u25CF";
+  return out + "\"";
+}
+
+// Lays the window's gadgets out for its present size.
+void LayOut(const Widget& window) {
+  const int extraW = window.w - window.designed.w;
+  const int extraH = window.h - window.designed.h;
+  for (auto& [handle, w] : S.widgets) {
+    if (w->kind == Kind::Window || w->window != window.handle) continue;
+    const gui::Rect r = gui::GrownRect(w->designed, w->growth, extraW, extraH);
+    w->x = r.x;
+    w->y = r.y;
+    w->w = r.w;
+    w->h = r.h;
+  }
 }
 
 void SetCurrentRow(Widget& w, int row) {
@@ -262,6 +297,24 @@ int WindowY(int window) {
   return w ? w->y : 0;
 }
 
+int WindowWidth(int window) {
+  const Widget* w = FindKind(window, {Kind::Window});
+  return w ? w->w : 0;
+}
+
+int WindowHeight(int window) {
+  const Widget* w = FindKind(window, {Kind::Window});
+  return w ? w->h : 0;
+}
+
+void SetWindowSize(int window, int innerWidth, int innerHeight) {
+  Widget* w = FindKind(window, {Kind::Window});
+  if (!w || !(w->flags & kWindowResizable)) return;
+  w->w = std::max(innerWidth, w->designed.w);
+  w->h = std::max(innerHeight, w->designed.h);
+  LayOut(*w);
+}
+
 int CreatePanel(const char* name, int x, int y, int w, int h) {
   const int handle = NewWidget(name, Kind::Panel, x, y, w, h, Text());
   if (handle) {
@@ -338,6 +391,50 @@ int CreatePictureBox(const char* name, int x, int y, int w, int h) {
   return NewWidget(name, Kind::Picture, x, y, w, h, Text());
 }
 
+int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text,
+                       int flags) {
+  const int handle = NewWidget(name, Kind::String, x, y, w, h, text);
+  if (Widget* s = Find(handle)) s->flags = flags;
+  return handle;
+}
+
+void SetStringHint(int, const Text&) {}  // nothing is drawn
+
+int CreateProgressBar(const char* name, int x, int y, int w, int h) {
+  return NewWidget(name, Kind::Progress, x, y, w, h, Text());
+}
+
+void SetProgress(int bar, int value, int maximum) {
+  Widget* w = FindKind(bar, {Kind::Progress});
+  if (!w) return;
+  w->maximum = std::max(0, maximum);
+  w->state = std::clamp(value, 0, w->maximum);
+}
+
+int ProgressMaximum(int bar) {
+  const Widget* w = FindKind(bar, {Kind::Progress});
+  return w ? w->maximum : 0;
+}
+
+void SetGadgetGrowth(int gadget, const Growth& growth) {
+  Widget* w = Find(gadget);
+  if (!w || w->kind == Kind::Window) return;
+  w->growth = growth;
+  if (const Widget* window = Find(w->window)) {
+    const Rect r = GrownRect(w->designed, growth, window->w - window->designed.w,
+                             window->h - window->designed.h);
+    w->x = r.x;
+    w->y = r.y;
+    w->w = r.w;
+    w->h = r.h;
+  }
+}
+
+Rect GadgetRect(int gadget) {
+  const Widget* w = Find(gadget);
+  return w ? Rect{w->x, w->y, w->w, w->h} : Rect{};
+}
+
 void EnableTextDrop(int gadget) {
   if (Widget* w = Find(gadget)) w->acceptsDrop = true;
 }
@@ -371,7 +468,8 @@ int GetState(int gadget) {
     case Kind::CheckBox:
     case Kind::Panel:
     case Kind::Combo:
-    case Kind::Picture: return w->state;
+    case Kind::Picture:
+    case Kind::Progress: return w->state;
     default: return 0;
   }
 }
@@ -455,6 +553,7 @@ void ClearItems(int gadget) {
   if (!w || !HasRows(*w)) return;
   w->rows.clear();
   w->current = -1;
+  w->shownItem = -1;
   if (w->kind == Kind::Combo) w->state = -1;
   if (S.editTree == gadget) S.editTree = 0;
 }
@@ -586,6 +685,11 @@ std::pair<int, int> PointerRelativeTo(int gadget) {
 
 int PointerX(int gadget) { return PointerRelativeTo(gadget).first; }
 int PointerY(int gadget) { return PointerRelativeTo(gadget).second; }
+
+void ShowTreeItem(int tree, int item) {
+  Widget* w = FindKind(tree, {Kind::Tree});
+  if (w && item >= 0 && item < static_cast<int>(w->rows.size())) w->shownItem = item;
+}
 
 void ScrollTreeLine(int tree, bool up) {
   // Scrolling is recorded in the tree's state value: lines scrolled down.
@@ -753,11 +857,13 @@ std::string Dump() {
       out += " title=" + Quote(w->text) + "\n";
       continue;
     }
-    out += " text=" + Quote(gui::GetText(handle));
+    out += " text=" + (IsPassword(*w) ? Dots(w->text) : Quote(gui::GetText(handle)));
     out += " state=" + std::to_string(gui::GetState(handle));
+    if (w->kind == Kind::Progress) out += " maximum=" + std::to_string(w->maximum);
     out += w->hidden ? " hidden" : " visible";
     if (w->batchDepth > 0) out += " batch=" + std::to_string(w->batchDepth);
     if (w->kind == Kind::Tree && w->state != 0) out += " scrolled=" + std::to_string(w->state);
+    if (w->kind == Kind::Tree && w->shownItem >= 0) out += " shown=" + std::to_string(w->shownItem);
     out += "\n";
     for (size_t i = 0; i < w->rows.size(); ++i) {
       const Row& r = w->rows[i];
@@ -773,6 +879,23 @@ std::string Dump() {
     }
   }
   return out;
+}
+
+std::string Layout() {
+  std::string out;
+  for (const auto& [handle, w] : S.widgets) {
+    out += w->name.empty() ? "(unnamed)" : w->name;
+    out += " " + std::to_string(w->x) + " " + std::to_string(w->y) + " " + std::to_string(w->w) +
+           " " + std::to_string(w->h) + "\n";
+  }
+  return out;
+}
+
+bool IsTextEntry(int gadget) { return FindKind(gadget, {Kind::String}) != nullptr; }
+
+bool IsPasswordGadget(int gadget) {
+  const Widget* w = Find(gadget);
+  return w && IsPassword(*w);
 }
 
 void PushEvent(const gui::Event& event) { S.events.push_back(event); }
@@ -818,6 +941,23 @@ void UserChoose(int combo, int item) {
 }
 
 void UserShift(bool down) { S.shift = down; }
+
+void UserEnterText(int gadget, const Text& text) {
+  Widget* w = FindKind(gadget, {Kind::String});
+  if (!w) return;
+  w->text = text;
+  PushEvent(gui::Event{gui::kEventGadget, gadget, gui::kChange, w->window});
+}
+
+void UserPressEnter(int gadget) {
+  Widget* w = FindKind(gadget, {Kind::String});
+  if (!w) return;
+  PushEvent(gui::Event{gui::kEventGadget, gadget, gui::kEnter, w->window});
+}
+
+void UserResize(int window, int innerWidth, int innerHeight) {
+  gui::SetWindowSize(window, innerWidth, innerHeight);
+}
 
 void UserDrag(int tree, int item) {
   Widget* w = FindKind(tree, {Kind::Tree});

@@ -70,8 +70,13 @@ int ItemPicture(int gadget, int index);
 // Width and height of a picture, 0 when unknown.
 int PictureWidth(int picture);
 bool IsDefaultButton(int gadget);
-// Every open window and gadget in a line format (see docs/scenario.md).
+// Every open window and gadget in a line format (see docs/scenario.md); a
+// password's text shows as dots.
 std::string Dump();
+// Every window and gadget with its place and size: "NAME X Y W H" per line.
+std::string Layout();
+bool IsPasswordGadget(int gadget);
+bool IsTextEntry(int gadget);
 
 // ---- simulated user actions --------------------------------------------------------
 void PushEvent(const gui::Event& event);
@@ -85,6 +90,12 @@ void UserHighlight(int gadget, const std::vector<int>& rows);  // no event; empt
 void UserChooseTab(int panel, int tab);                 // then kChange
 void UserChoose(int combo, int item);                   // then kChange
 void UserShift(bool down);
+// The user types text into a text-entry gadget, replacing its text: kChange.
+void UserEnterText(int gadget, const Text& text);
+// The user presses Enter in a text-entry gadget: kEnter.
+void UserPressEnter(int gadget);
+// The user drags the window's frame to this inner size (no event).
+void UserResize(int window, int innerWidth, int innerHeight);
 // Makes the item current and pushes kDragStart for the tree.
 void UserDrag(int tree, int item);
 // The next StartTextDrag ends with a drop on the tree over item (-1: empty space).

@@ -23,9 +23,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -150,10 +152,40 @@ using namespace gui_qt;
 
 namespace {
 
+// Places every gadget of the window by its growth for the window's present size.
+void LayOut(int window) {
+  State& s = S();
+  Record* win = Find(window, kKindWindow);
+  if (!win) return;
+  const int extraW = win->widget->width() - win->designed.w;
+  const int extraH = win->widget->height() - win->designed.h;
+  for (size_t h = 1; h < s.records.size(); ++h) {
+    Record& r = s.records[h];
+    if (r.kind == kKindNone || r.kind == kKindWindow || r.window != window || !r.widget) continue;
+    const gui::Rect g = gui::GrownRect(r.designed, r.growth, extraW, extraH);
+    if (r.widget->geometry() != QRect(g.x, g.y, g.w, g.h)) r.widget->setGeometry(g.x, g.y, g.w, g.h);
+    if (r.kind == kKindCheckList) {
+      static_cast<QTreeWidget*>(r.widget.data())
+          ->setColumnWidth(0, r.designedColumnWidth + g.w - r.designed.w);
+    }
+  }
+}
+
 // Close box: the program decides, so the close is refused and reported.
+// A resize lays the window's gadgets out.
 class WindowFilter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      State& s = S();
+      for (size_t h = 1; h < s.records.size(); ++h) {
+        if (s.records[h].kind == kKindWindow && s.records[h].widget == watched) {
+          LayOut(static_cast<int>(h));
+          break;
+        }
+      }
+      return false;
+    }
     if (event->type() != QEvent::Close) return false;
     State& s = S();
     for (size_t h = 1; h < s.records.size(); ++h) {
@@ -223,6 +255,7 @@ int AddGadget(int handle, int kind, const char* name, QWidget* widget, int x, in
   r.window = S().currentWindow;
   widget->setObjectName(QString::fromUtf8(r.name.c_str()));
   widget->setGeometry(x, y, w < 0 ? 0 : w, h < 0 ? 0 : h);
+  r.designed = gui::Rect{x, y, w < 0 ? 0 : w, h < 0 ? 0 : h};
   widget->show();
   return handle;
 }
@@ -404,7 +437,11 @@ int OpenWindow(const char* name, int x, int y, int innerWidth, int innerHeight, 
   window->setWindowTitle(ToQString(title));
   const int w = innerWidth > 0 ? innerWidth : 1;
   const int h = innerHeight > 0 ? innerHeight : 1;
-  window->setFixedSize(w, h);
+  if (flags & kWindowResizable) {
+    window->setMinimumSize(w, h);
+  } else {
+    window->setFixedSize(w, h);
+  }
   if (flags & kWindowCentered) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, w, h);
@@ -420,6 +457,8 @@ int OpenWindow(const char* name, int x, int y, int innerWidth, int innerHeight, 
   r.widget = window;
   r.name = name ? name : "";
   r.window = handle;
+  r.designed = Rect{0, 0, w, h};
+  r.resizable = (flags & kWindowResizable) != 0;
   s.currentWindow = handle;
   s.openPanels.clear();
   window->show();
@@ -464,6 +503,23 @@ int WindowX(int window) {
 int WindowY(int window) {
   Record* r = Find(window, kKindWindow);
   return r ? r->widget->geometry().y() : 0;
+}
+
+int WindowWidth(int window) {
+  Record* r = Find(window, kKindWindow);
+  return r ? r->widget->width() : 0;
+}
+
+int WindowHeight(int window) {
+  Record* r = Find(window, kKindWindow);
+  return r ? r->widget->height() : 0;
+}
+
+void SetWindowSize(int window, int innerWidth, int innerHeight) {
+  Record* r = Find(window, kKindWindow);
+  if (!r || !r->resizable) return;
+  r->widget->resize(std::max(innerWidth, r->designed.w), std::max(innerHeight, r->designed.h));
+  LayOut(window);  // at once, also where the resize event comes later
 }
 
 // ---- gadgets --------------------------------------------------------------------
@@ -511,6 +567,7 @@ int CreateCheckList(const char* name, int x, int y, int w, int h, const Text& fi
   list->setColumnCount(1);
   list->headerItem()->setText(0, ToQString(firstColumnTitle));
   list->setColumnWidth(0, firstColumnWidth);
+  S().records[static_cast<size_t>(handle)].designedColumnWidth = firstColumnWidth;
   return AddGadget(handle, kKindCheckList, name, list, x, y, w, h);
 }
 
@@ -601,6 +658,69 @@ int CreatePictureBox(const char* name, int x, int y, int w, int h) {
   return AddGadget(handle, kKindPicture, name, label, x, y, w, h);
 }
 
+int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text,
+                       int flags) {
+  QWidget* parent = Container();
+  if (!parent) return 0;
+  const int handle = NewHandle();
+  auto* line = new QLineEdit(ToQString(text), parent);
+  if (flags & kStringPassword) line->setEchoMode(QLineEdit::Password);
+  // textEdited comes from the user only, not from SetText.
+  QObject::connect(line, &QLineEdit::textEdited, [handle](const QString&) { Push(handle, kChange); });
+  QObject::connect(line, &QLineEdit::returnPressed, [handle]() { Push(handle, kEnter); });
+  return AddGadget(handle, kKindString, name, line, x, y, w, h);
+}
+
+void SetStringHint(int gadget, const Text& hint) {
+  if (Record* r = Find(gadget, kKindString)) {
+    static_cast<QLineEdit*>(r->widget.data())->setPlaceholderText(ToQString(hint));
+  }
+}
+
+int CreateProgressBar(const char* name, int x, int y, int w, int h) {
+  QWidget* parent = Container();
+  if (!parent) return 0;
+  const int handle = NewHandle();
+  auto* bar = new QProgressBar(parent);
+  // An empty range would show a busy bar; this one stays empty until SetProgress.
+  bar->setRange(0, 1);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  bar->setAlignment(Qt::AlignCenter);
+  return AddGadget(handle, kKindProgress, name, bar, x, y, w, h);
+}
+
+void SetProgress(int bar, int value, int maximum) {
+  Record* r = Find(bar, kKindProgress);
+  if (!r) return;
+  auto* progress = static_cast<QProgressBar*>(r->widget.data());
+  maximum = std::max(0, maximum);
+  r->maximum = maximum;
+  // A maximum of 0 would make Qt's bar busy; it shows an empty bar instead.
+  progress->setRange(0, std::max(1, maximum));
+  progress->setValue(std::clamp(value, 0, maximum));
+}
+
+int ProgressMaximum(int bar) {
+  Record* r = Find(bar, kKindProgress);
+  if (!r) return 0;
+  return r->maximum;
+}
+
+void SetGadgetGrowth(int gadget, const Growth& growth) {
+  Record* r = Find(gadget);
+  if (!r || r->kind == kKindWindow) return;
+  r->growth = growth;
+  LayOut(r->window);
+}
+
+Rect GadgetRect(int gadget) {
+  Record* r = Find(gadget);
+  if (!r) return Rect{};
+  const QRect g = r->widget->geometry();
+  return Rect{g.x(), g.y(), g.width(), g.height()};
+}
+
 void EnableTextDrop(int gadget) {
   Record* r = Find(gadget, kKindTree);
   if (!r) return;
@@ -648,6 +768,8 @@ int GetState(int gadget) {
       return static_cast<QComboBox*>(r->widget.data())->currentIndex();
     case kKindPicture:
       return r->picture;
+    case kKindProgress:
+      return static_cast<QProgressBar*>(r->widget.data())->value();
     default:
       return 0;
   }
@@ -725,6 +847,10 @@ Text GetText(int gadget) {
       return LabelFromQString(static_cast<QAbstractButton*>(r->widget.data())->text());
     case kKindCombo:
       return FromQString(static_cast<QComboBox*>(r->widget.data())->currentText());
+    case kKindString:
+      return FromQString(static_cast<QLineEdit*>(r->widget.data())->text());
+    case kKindProgress:
+      return r->text;
     case kKindPanel: {
       auto* tabs = static_cast<QTabWidget*>(r->widget.data());
       return LabelFromQString(tabs->tabText(tabs->currentIndex()));
@@ -756,6 +882,17 @@ void SetText(int gadget, const Text& text) {
     case kKindCombo:
       static_cast<QComboBox*>(r->widget.data())->setCurrentText(ToQString(text));
       break;
+    case kKindString:
+      static_cast<QLineEdit*>(r->widget.data())->setText(ToQString(text));
+      break;
+    case kKindProgress: {
+      auto* bar = static_cast<QProgressBar*>(r->widget.data());
+      r->text = text;
+      // (The bar's format would read %p, %v and %m in the text as numbers.)
+      bar->setFormat(ToQString(text));
+      bar->setTextVisible(!text.empty());
+      break;
+    }
     default:
       break;
   }

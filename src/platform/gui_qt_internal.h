@@ -39,6 +39,8 @@ enum Kind : int {
   kKindCombo,
   kKindText,
   kKindPicture,
+  kKindString,
+  kKindProgress,
 };
 
 // A row of a check-box list or an item of a tree. The fields spare a model
@@ -72,6 +74,12 @@ struct Record {
   gui::LabelEditCallback labelEdit = nullptr;  // windows
   QPointer<QWidget> page;                      // panels: the tab being filled
   int picture = 0;                             // picture boxes
+  gui::Rect designed;                          // created rectangle (windows: inner size)
+  gui::Growth growth;
+  int designedColumnWidth = 0;                 // check-box lists: first column
+  bool resizable = false;                      // windows
+  Text text;                                   // progress bars: the text shown
+  int maximum = 0;                             // progress bars
   std::unique_ptr<TreeData> tree;              // trees
 };
 

@@ -572,6 +572,14 @@ void ScrollTreeLine(int tree, bool up) {
                                                   : QAbstractSlider::SliderSingleStepAdd);
 }
 
+void ShowTreeItem(int tree, int item) {
+  Record* r = Find(tree, kKindTree);
+  Item* it = r ? TreeItem(*r, item) : nullptr;
+  if (!it) return;
+  View(*r)->LayOut();
+  View(*r)->scrollToItem(it, QAbstractItemView::EnsureVisible);
+}
+
 bool ShiftKeyDown() {
   if (!S().app) return false;
   return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);

@@ -1,6 +1,8 @@
 // The main window and its gadgets.
 #include "shell/main_window.h"
 
+#include "bouquets/tree_search.h"
+
 #include "bouquets/bouqets.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
@@ -58,18 +60,18 @@ void BuildSatellitesPage() {
   RegisterHandler(g.LanguageList, SelectLanguage);
   gui::ClosePanel();
 
-  g.DiscardHiddenCheck = CheckBox("DiscardHiddenCheck", 375, 25, 170,
+  g.DiscardHiddenCheck = CheckBox("DiscardHiddenCheck", 375, 25, 200,
                                   TXT("Discard hidden transponders"), false, OptionCheckChanged);
-  g.ReuseDownloadsCheck = CheckBox("ReuseDownloadsCheck", 375, 45, 170,
+  g.ReuseDownloadsCheck = CheckBox("ReuseDownloadsCheck", 375, 45, 200,
                                    TXT("Use downloaded pages again"), false, OptionCheckChanged);
   g.ApplyTrdfAllCheck =
-      CheckBox("ApplyTrdfAllCheck", 375, 65, 200, TXT("Apply TRDF to all checked satellites"), false);
+      CheckBox("ApplyTrdfAllCheck", 375, 65, 240, TXT("Apply TRDF to all checked satellites"), false);
   g.AutoRetryCheck = CheckBox("AutoRetryCheck", 375, 85, 170, TXT("Auto retry download 3x"), false);
-  g.CountryViaProviderCheck = CheckBox("CountryViaProviderCheck", 375, 105, 200,
+  g.CountryViaProviderCheck = CheckBox("CountryViaProviderCheck", 375, 105, 220,
                                        TXT("Find country via provider name"), false);
   g.TranspondersOnlyCheck = CheckBox("TranspondersOnlyCheck", 375, 125, 200,
                                      TXT("Save transponders only"), false, OptionCheckChanged);
-  g.DoubleIdentCheck = CheckBox("DoubleIdentCheck", 375, 145, 260,
+  g.DoubleIdentCheck = CheckBox("DoubleIdentCheck", 375, 145, 320,
                                 TXT("Check on double service idents within transponder"), true);
   g.DeselectAllSatellitesButton = Button("DeselectAllSatellitesButton", 375, 195, 140, 20,
                                          TXT("Deselect all"), false, TickSatellitesPressed);
@@ -79,6 +81,9 @@ void BuildSatellitesPage() {
   g.LanguageNameText = gui::CreateTextLabel("LanguageNameText", 415, 267, 100, 20, TXT("English"));
   g.DownloadButton =
       Button("DownloadButton", 375, 315, 180, 40, TXT("Download"), true, DownloadSatellites);
+  // Shown by a run that reports its progress.
+  g.DownloadProgressBar = gui::CreateProgressBar("DownloadProgressBar", 375, 370, 390, 18);
+  gui::HideGadget(g.DownloadProgressBar, true);
 }
 
 void BuildBouquetsPage() {
@@ -96,10 +101,10 @@ void BuildBouquetsPage() {
   gui::ClosePanel();
 
   g.ForceCommaCheck =
-      CheckBox("ForceCommaCheck", 375, 25, 165, TXT("Force a comma in the position"), false);
+      CheckBox("ForceCommaCheck", 375, 25, 210, TXT("Force a comma in the position"), false);
   g.ServicesFileCheck =
-      CheckBox("ServicesFileCheck", 375, 45, 165, TXT("Generate services import file"), true);
-  g.HdtvBouquetCheck = CheckBox("HdtvBouquetCheck", 375, 65, 165, TXT("add HDTV bouquet (+3D)"),
+      CheckBox("ServicesFileCheck", 375, 45, 210, TXT("Generate services import file"), true);
+  g.HdtvBouquetCheck = CheckBox("HdtvBouquetCheck", 375, 65, 190, TXT("add HDTV bouquet (+3D)"),
                                 false, HdtvBouquetChanged);
   g.FtaOnlyCheck =
       CheckBox("FtaOnlyCheck", 375, 85, 165, TXT("FTA services only"), false, FtaOnlyChanged);
@@ -118,6 +123,60 @@ void BuildBouquetsPage() {
                                    TXT("Deselect all"), false, TickFilterListPressed);
   g.MakeImportButton = Button("MakeImportButton", 375, 325, 180, 40,
                               TXT("Make DreamboxEdit import files"), true, MakeImportPressed);
+  // Read by the receiver-file writer; no handler of its own.
+  g.Enigma2Check =
+      CheckBox("Enigma2Check", 375, 145, 200, TXT("Also write Enigma2 settings"), false);
+}
+
+// A labelled text entry of the receiver box: the label left, the field right.
+int ReceiverField(const char* labelName, const Char* label, int& labelGadget, const char* name,
+                  int y, const Char* text, int flags) {
+  labelGadget = gui::CreateTextLabel(labelName, 310, y + 2, 47, 15, label);
+  return gui::CreateStringGadget(name, 358, y, 107, 18, text, flags);
+}
+
+// Below the tree buttons, in the column between the trees: a search field and
+// a "Mark found" button for each tree (the left one under the left buttons),
+// then the receiver's address and the buttons that get a tree from the
+// receiver or send it there. Rows are 19 pixels apart so that everything fits
+// the designed size. The receiver gadgets have no handlers here: the transfer
+// registers its own.
+void BuildSearchAndReceiverBox() {
+  MainGadgets& g = Gadgets;
+  g.LeftSearchString = gui::CreateStringGadget("LeftSearchString", 310, 300, 70, 18, Text(), 0);
+  gui::SetStringHint(g.LeftSearchString, TXT("Search"));
+  RegisterHandler(g.LeftSearchString, SearchStringEvent);
+  g.RightSearchString = gui::CreateStringGadget("RightSearchString", 395, 300, 70, 18, Text(), 0);
+  gui::SetStringHint(g.RightSearchString, TXT("Search"));
+  RegisterHandler(g.RightSearchString, SearchStringEvent);
+  g.MarkLeftMatchesButton = Button("MarkLeftMatchesButton", 310, 319, 70, 18, TXT("Mark found"),
+                                   false, MarkMatchesPressed);
+  g.MarkRightMatchesButton = Button("MarkRightMatchesButton", 395, 319, 70, 18,
+                                    TXT("Mark found"), false, MarkMatchesPressed);
+
+  g.ReceiverHostString = ReceiverField("ReceiverHostText", TXT("Receiver"), g.ReceiverHostText,
+                                       "ReceiverHostString", 342, TXT(""), 0);
+  gui::SetStringHint(g.ReceiverHostString, TXT("host or host:port"));
+  g.ReceiverWebPortString =
+      ReceiverField("ReceiverWebPortText", TXT("Web port"), g.ReceiverWebPortText,
+                    "ReceiverWebPortString", 361, TXT("80"), 0);
+  g.ReceiverUserString = ReceiverField("ReceiverUserText", TXT("User"), g.ReceiverUserText,
+                                       "ReceiverUserString", 380, TXT("root"), 0);
+  g.ReceiverPasswordString =
+      ReceiverField("ReceiverPasswordText", TXT("Password"), g.ReceiverPasswordText,
+                    "ReceiverPasswordString", 399, TXT(""), gui::kStringPassword);
+  g.RememberPasswordCheck = gui::CreateCheckBox("RememberPasswordCheck", 310, 418, 155, 18,
+                                                TXT("Remember password"));
+  // The left tree's buttons start at the left edge of the column, the right
+  // tree's end at its right edge.
+  g.GetLeftButton =
+      gui::CreateButton("GetLeftButton", 310, 441, 100, 18, TXT("Get from receiver"), false);
+  g.GetRightButton =
+      gui::CreateButton("GetRightButton", 365, 460, 100, 18, TXT("Get from receiver"), false);
+  g.SendLeftButton =
+      gui::CreateButton("SendLeftButton", 310, 479, 100, 18, TXT("Send to receiver"), false);
+  g.SendRightButton =
+      gui::CreateButton("SendRightButton", 365, 498, 100, 18, TXT("Send to receiver"), false);
 }
 
 void BuildTreesPage() {
@@ -148,16 +207,18 @@ void BuildTreesPage() {
   g.UpdateLeftButton =
       Button("UpdateLeftButton", 310, 225, 70, 20, TXT("Update"), false, UpdateTreePressed);
   g.FindWithinSatelliteCheck =
-      CheckBox("FindWithinSatelliteCheck", 335, 255, 120, TXT("Find within satellite"), true);
+      CheckBox("FindWithinSatelliteCheck", 335, 255, 130, TXT("Find within satellite"), true);
   g.RemoveNotFoundCheck =
-      CheckBox("RemoveNotFoundCheck", 335, 275, 120, TXT("Remove not found"), true);
+      CheckBox("RemoveNotFoundCheck", 335, 275, 130, TXT("Remove not found"), true);
+  BuildSearchAndReceiverBox();
 }
 
 }  // namespace
 
 void BuildMainWindow() {
   MainGadgets& g = Gadgets;
-  g.MainWindow = gui::OpenWindow("MainWindow", 0, 0, 800, 600, kMainWindowTitle, gui::kWindowCentered);
+  g.MainWindow = gui::OpenWindow("MainWindow", 0, 0, kMainWindowWidth, kMainWindowHeight,
+                                 kMainWindowTitle, gui::kWindowCentered | gui::kWindowResizable);
   g.MainPanel = gui::CreatePanel("MainPanel", 5, 5, 785, 560);
   RegisterHandler(g.MainPanel, MainPanelChanged);
   gui::AddPanelTab(g.MainPanel, TXT("Orbvane in XML"));
@@ -174,6 +235,7 @@ void BuildMainWindow() {
   g.StatusLine2 = gui::CreateTextLabel("StatusLine2", 5, 583, 790, 15, Text());
   gui::HideGadget(g.StatusLine2, true);
   gui::SetLabelEditCallback(g.MainWindow, EndLabelEdit);
+  ApplyMainWindowGrowth();
   Shell.SelectedLanguage = -1;
 }
 

@@ -56,6 +56,26 @@ struct MainGadgets {
   int VersionText = 0;
   int StatusLine1 = 0;
   int StatusLine2 = 0;
+  // Added to the designed window later; created after the gadgets above.
+  int DownloadProgressBar = 0;
+  int Enigma2Check = 0;
+  int LeftSearchString = 0;
+  int RightSearchString = 0;
+  int MarkLeftMatchesButton = 0;
+  int MarkRightMatchesButton = 0;
+  int ReceiverHostText = 0;  // labels of the four fields
+  int ReceiverWebPortText = 0;
+  int ReceiverUserText = 0;
+  int ReceiverPasswordText = 0;
+  int ReceiverHostString = 0;
+  int ReceiverWebPortString = 0;
+  int ReceiverUserString = 0;
+  int ReceiverPasswordString = 0;
+  int RememberPasswordCheck = 0;
+  int GetLeftButton = 0;
+  int GetRightButton = 0;
+  int SendLeftButton = 0;
+  int SendRightButton = 0;
 };
 
 extern MainGadgets Gadgets;
@@ -64,8 +84,20 @@ extern const Text kMainWindowTitle;
 // "VersionDate 2018-05-14" and the authorship line.
 extern const Text kVersionText;
 
+// Designed inner size of the main window: every gadget's place is given for
+// it; the window may grow beyond it, never shrink below.
+constexpr int kMainWindowWidth = 800;
+constexpr int kMainWindowHeight = 600;
+
 // Builds the main window with every gadget and registers their handlers.
 void BuildMainWindow();
+
+// How the main window's gadgets follow a larger window (main_layout.cpp).
+void ApplyMainWindowGrowth();
+// The main window's size from the settings file's root element, and back;
+// the designed size is not written, so such a settings file stays as it was.
+void RestoreMainWindowSize();
+void StoreMainWindowSize();
 
 // StatusLine1 shows the left tree's file, StatusLine2 the right tree's.
 void ShowTreeFiles();

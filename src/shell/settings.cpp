@@ -230,6 +230,7 @@ void LoadSettings() {
       Settings.BouquetListElement = child;
     }
   }
+  RestoreMainWindowSize();
 }
 
 void WriteBouquetEntries(int listGadget, const Text& listName) {
@@ -280,6 +281,7 @@ void SaveSettingsAndExit() {
   WriteBouquetEntries(Gadgets.GenreList, TXT("genre"));
   WriteBouquetEntries(Gadgets.LanguageFilterList, TXT("language"));
 
+  StoreMainWindowSize();
   bool saved = true;
   if (root) {
     xml::Relayout(SettingsDoc);
