@@ -20,6 +20,7 @@ struct FileSet;
 #include <vector>
 
 #include "common/text.h"
+#include "platform/http_download.h"
 #include "platform/xml_doc.h"
 
 // Host of the listing site. Its first label is the page language (for example
@@ -146,6 +147,16 @@ struct ListingState {
 
   // Wait before a repeated download.
   int RetryWaitMilliseconds = 2000;
+
+  // The download run in progress. Its session keeps the connections and
+  // fetches the run's pages ahead; outside a run (or with FetchPagesAhead off,
+  // one page after the other on a connection of its own, as a benchmark
+  // compares) each page is downloaded by itself.
+  bool FetchPagesAhead = true;
+  net::DownloadSession PageSession;
+  // Satellite k of n of the run for the progress bar; n is 0 outside a run.
+  int RunSatellite = 0;
+  int RunSatellites = 0;
 };
 
 extern ListingState Listing;
@@ -171,6 +182,18 @@ bool SaveDownloadDoc(const Text& file, FileSet* set = nullptr);
 Text SummaryText();
 
 // ---- page retrieval and reduction -----------------------------------------------
+// A satellite's page file: its page base path and ".html".
+Text PageFileOf(const Text& basePath);
+// Whether FetchSatellitePage downloads the page in any case: always, or with
+// pages used again only a page not usable while retrying without asking.
+bool PageIsDownloadedInRun(const Text& basePath);
+// A download run: the session that fetches `ahead` (pages of the ticked
+// satellites in list order) and the progress bar of `satellites` satellites.
+void BeginDownloadRun(const std::vector<net::PageRequest>& ahead, int satellites);
+// Satellite k (from 1) of the run is handled now.
+void ShowRunSatellite(int k);
+// Ends the session and hides the progress bar.
+void EndDownloadRun();
 // False when the satellite was passed over (page not usable, nothing found in
 // it, or a work file that could not be written; the user was told).
 bool FetchSatellitePage(const Text& name, const Text& position, const Text& basePath,
