@@ -34,7 +34,8 @@ Text RateCell(const Text& w, int start) {
 // The decimal digits at position start (from 1) of w; empty when none.
 Text DigitsAt(const Text& w, int start) {
   int end = start;
-  while (end >= 1 && end <= static_cast<int>(w.size()) && w[end - 1] >= Char('0') && w[end - 1] <= Char('9')) ++end;
+  while (end >= 1 && end <= static_cast<int>(w.size()) && w[end - 1] >= Char('0') && w[end - 1] <= Char('9'))
+    ++end;
   return start >= 1 ? Mid(w, start, end - start) : Text();
 }
 
@@ -186,6 +187,8 @@ TransponderResult AddTransponder() {
   const int modulationEnd = Find(w, TXT("PSK) - "), 1);
   const int modulation = Find(w, TXT("PSK"), 1);
   if (modulationEnd > 0 || modulation == 0) {
+    // The usual one-word modulation cell, read as always: without a FEC word
+    // the next part of the line is taken as the FEC.
     start = modulationEnd + 7;
     const int rateEnd = Find(w, TXT(" "), start + 1);
     xml::SetAttribute(transponder, TXT("symbol_rate"), Trim(Mid(w, start, rateEnd - start)));
