@@ -115,7 +115,8 @@ TEST_F(MalformedPageTest, SeededRandomPagesFinish) {
       "<div ", "<div>", "</div>", "<b>", "</b>", "<i>", "DVB-S2", "DVB-S", "8PSK", "QPSK", "16APSK", "NID:",
       "TID:", "=vo", ":AC3 :", " aac ", "\"", "&", "<", ">", ":", "-", ")", "(", " ", "  ", "\t", "\n", "\r\n",
       "\r", "--->", "--->>>", "<---", "5011", "English=eng", "\xC3\xA9", "\xD0\x9C", "\xFF", "\x01", "\xED\xA0\x80",
-      "\xEF\xBF\xBF", std::string(1, '\0'),
+      "\xEF\xBF\xBF", std::string(1, '\0'), "<br>Stream ", "<br>PLS: Root+", "+", "<br>T2-MI, PLP ", "ACM/VCM",
+      "&acute;", "&#x", "&#99999999999;", "&#10;", "&NotEqualTilde;", "&Afr;", ";",
   };
   std::mt19937 random(20240501);
   const int pages = 60;
