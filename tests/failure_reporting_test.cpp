@@ -282,4 +282,86 @@ TEST_F(FailureReportingTest, ManyStrangeElementsGiveOneBoxWithACount) {
   EXPECT_NE(r.out.find("... 2 in all"), std::string::npos) << r.out.substr(0, 3000);
 }
 
+// ---- Saving trees ----
+
+// A bouquet list line from its 26 columns.
+std::string EntryLine(const std::vector<std::string>& columns, const std::string& end) {
+  std::string line;
+  for (const std::string& column : columns) line += (line.empty() ? "" : "\t") + column;
+  return line + end;
+}
+
+const std::string kBouquetHeader =
+    "Bouquetnumber\tSequence nr in Bouquet\tBouquet Type\tBouquet Name\tService Name\tPackage\tType\t"
+    "Satellite position\tSatellite name\tFrequency\tSymbolrate\tPolarization\tFEC\tService ID\t"
+    "Transponder ID\tNetwork ID\tNamespace\tChannelnumber\tVideo PID\tAudio PID\tTeletext PID\t"
+    "PCR PID\tAC3 PID\tFlags\tSystem\tModulation\r\n";
+
+// Columns of a service in bouquet "M\xFCnchen" (cp1252), with integer columns
+// spelled as no writer of this program would: hexadecimal, leading zeros, a
+// namespace beyond 32 bits.
+std::vector<std::string> MunichColumns(const std::string& sequence, const std::string& name,
+                                       const std::string& sid) {
+  return {"0", sequence, "User Bouquets TV", "M\xFCnchen", name, "ARD", "$1F", "19.2",
+          "19.2E Astra 1KR", "11836000", "27500000", "H", "3/4", sid, "1101", "1", "3000000000",
+          "007", "5101", "5102", "5104", "5101", "5106", "0", "DVB-S", "QPSK"};
+}
+
+class SavingTreesTest : public FailureReportingTest {
+ protected:
+  void SetUp() override {
+    CopyFlagPictures();
+    // The first run writes the settings file; later scenarios ask nothing.
+    ASSERT_EQ(RunScenario("file cancel\n").exitCode, 0);
+  }
+  ScenarioResult LoadAndSave(const std::string& input, const std::string& actions) {
+    WriteBytes("in.txt", input);
+    return RunScenario("tab MainPanel 2\nfile in.txt\nclick LoadLeftButton\n" + actions +
+                       "file out.txt\nclick SaveLeftButton\n");
+  }
+};
+
+TEST_F(SavingTreesTest, UnchangedEntriesAreSavedWithTheBytesTheyWereReadFrom) {
+  // Lines ending with CR LF, as in a DreamboxEdit export; blanks around a value.
+  const std::string first = EntryLine(MunichColumns("0", "BR M\xFCnchen", "28110"), "\r\n");
+  const std::string second = EntryLine(MunichColumns("1", "  ZDF  ", "28006"), "\r\n");
+  // Numbered 7 where saving numbers it 2: only that column changes.
+  std::vector<std::string> third = MunichColumns("7", "Sch\xF6n", "28007");
+  const std::string radio = EntryLine({"0", "0", "User Bouquets Radio", "R", "Bayern 3", "ARD", "2",
+                                       "19.2", "19.2E Astra 1KR", "11836000", "27500000", "H", "3/4",
+                                       "28400", "1101", "1", "0x00C00000", "0", "0", "5201", "0",
+                                       "5201", "0", "0", "DVB-S", "QPSK"},
+                                      "\n");
+  const std::string input = kBouquetHeader + first + second + EntryLine(third, "\n") + radio;
+  const ScenarioResult r = LoadAndSave(input, "");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  // Entry lines end with LF, as the format has them.
+  auto withLf = [](const std::string& line) { return line.substr(0, line.size() - 2) + "\n"; };
+  third[1] = "2";
+  EXPECT_EQ(ReadBytes("out.txt"),
+            kBouquetHeader + withLf(first) + withLf(second) + EntryLine(third, "\n") + radio);
+}
+
+TEST_F(SavingTreesTest, AChangedEntryKeepsTheBytesOfItsUnchangedColumns) {
+  const std::string input = kBouquetHeader + EntryLine(MunichColumns("0", "BR M\xFCnchen", "28110"), "\r\n");
+  // The bouquet renamed: the line is written anew, with LF, its other columns as read.
+  const ScenarioResult r = LoadAndSave(input, "click EditModeCheck\nclick LeftTree 1\ntype Bayern\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  std::vector<std::string> renamed = MunichColumns("0", "BR M\xFCnchen", "28110");
+  renamed[3] = "Bayern";
+  EXPECT_EQ(ReadBytes("out.txt"), kBouquetHeader + EntryLine(renamed, "\n"));
+}
+
+TEST_F(SavingTreesTest, BlankLinesAreLeftOutWithoutABox) {
+  // Each blank line makes a type, a bouquet and a service item of its own, so
+  // each service below one starts a bouquet numbered 0 again.
+  const std::string one = EntryLine(MunichColumns("0", "One", "1"), "\n");
+  const std::string two = EntryLine(MunichColumns("0", "Two", "2"), "\n");
+  const std::string three = EntryLine(MunichColumns("0", "Three", "3"), "\n");
+  const ScenarioResult r = LoadAndSave(kBouquetHeader + one + "\n\n" + two + "\r\n" + three, "");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
+  EXPECT_EQ(ReadBytes("out.txt"), kBouquetHeader + one + two + three);
+}
+
 }  // namespace
