@@ -364,4 +364,62 @@ TEST_F(SavingTreesTest, BlankLinesAreLeftOutWithoutABox) {
   EXPECT_EQ(ReadBytes("out.txt"), kBouquetHeader + one + two + three);
 }
 
+// ---- Updating trees ----
+
+// A data folder whose data file knows one satellite and none of the services.
+void WriteDataFolder(const fs::path& folder, const std::string& beforeSatellite = "") {
+  fs::create_directories(folder);
+  WriteBytes(folder / "orbvane.xml", "<orbvane_list>" + beforeSatellite +
+                                         "<satellite name=\"Astra 1KR\" position=\"19.2E\"><transponder "
+                                         "frequency=\"11836\" polarization=\"H\"/></satellite></orbvane_list>");
+  WriteBytes(folder / "country.xml", "<country_list/>");
+  WriteBytes(folder / "genre.xml", "<genre_list/>");
+  WriteBytes(folder / "provider.xml", "<provider_list/>");
+  WriteBytes(folder / "language.xml", "<language_list/>");
+}
+
+// A bouquet file of `count` services in one bouquet.
+std::string ManyServices(int count) {
+  std::string file = kBouquetHeader;
+  for (int i = 0; i < count; ++i)
+    file += EntryLine(MunichColumns(std::to_string(i), "Service " + std::to_string(i), std::to_string(i + 1)),
+                      "\n");
+  return file;
+}
+
+TEST_F(FailureReportingTest, AnUpdateWhoseReportCannotBeWrittenRemovesNothing) {
+  SmallDisk disk;
+  MOUNT_SMALL_DISK_OR_SKIP(disk, "w", 256);
+  fs::current_path("w");
+  CopyFlagPictures();
+  fs::create_directories("ALL");
+  fs::create_directories("FTA");
+  WriteBytes("ovn_settings.xml", SettingsWith(""));
+  WriteBytes("updated_removed_services.txt", "earlier report\r\n");
+  fs::current_path("..");
+  WriteDataFolder("data");
+  WriteBytes("in.txt", ManyServices(2000));  // a report of about 200 KB
+  // Room for the settings at exit, not for the report.
+  disk.FillLeaving(16 * 1024);
+
+  const std::string here = fs::current_path().string() + "/";
+  const ScenarioResult r = RunScenarioIn("w", "click LoadBouquetsButton\nfolder " + here + "data/\n"
+                                              "tab MainPanel 2\nfile " + here + "in.txt\n"
+                                              "click LoadRightButton\nclick UpdateRightButton\n"
+                                              "dump\nnodes RightTree\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos)
+      << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("updated_removed_services.txt\\rNo space left on device\\rThe update stopped: "
+                       "no service was changed or removed.\" -> OK"),
+            std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_EQ(Count(r.out, "message "), 1u) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("StatusLine2 kind=text text=\"FAILED, writing updated_removed_services.txt; the tree "
+                       "stays as it was.\""),
+            std::string::npos);
+  EXPECT_NE(r.out.find("RightTree nodes=2002\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes("w/updated_removed_services.txt"), "earlier report\r\n");
+  EXPECT_FALSE(fs::exists("w/updated_removed_services.txt.new"));
+}
+
 }  // namespace
