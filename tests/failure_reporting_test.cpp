@@ -422,4 +422,47 @@ TEST_F(FailureReportingTest, AnUpdateWhoseReportCannotBeWrittenRemovesNothing) {
   EXPECT_FALSE(fs::exists("w/updated_removed_services.txt.new"));
 }
 
+TEST_F(FailureReportingTest, StrangeElementsAreCountedOncePerImportWhateverTheTickedRows) {
+  CopyFlagPictures();
+  WriteBytes("ovn_settings.xml", SettingsWith(""));
+  fs::create_directories("data");
+  std::string strangers;
+  for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
+  std::string services;
+  for (const char* country : {"X", "Y", "Z"})
+    services += std::string("<service name=\"S") + country + "\" sid=\"1\" country=\"" + country + "\"/>";
+  WriteBytes("data/orbvane.xml", "<orbvane_list>" + strangers +
+                                     "<satellite name=\"S\" position=\"1.0E\"><transponder>" + services +
+                                     "</transponder></satellite></orbvane_list>");
+  WriteBytes("data/country.xml",
+             "<country_list><country name=\"X\"/><country name=\"Y\"/><country name=\"Z\"/></country_list>");
+  WriteBytes("data/genre.xml", "<genre_list/>");
+  WriteBytes("data/provider.xml", "<provider_list/>");
+  WriteBytes("data/language.xml", "<language_list/>");
+  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntick CountryList 0 on\n"
+                                       "tick CountryList 1 on\ntick CountryList 2 on\nclick MakeImportButton\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
+  // One box for the bouquet files and one for the services file, each
+  // counting every strange element once.
+  EXPECT_EQ(Count(r.out, "message \"Something is wrong\""), 2u) << r.out.substr(0, 2000);
+  EXPECT_EQ(Count(r.out, "\\r... 1000 in all\" -> OK"), 2u) << r.out.substr(0, 2000);
+}
+
+TEST_F(FailureReportingTest, AnUpdateGathersItsStrangeElementsInOneBox) {
+  CopyFlagPictures();
+  WriteBytes("ovn_settings.xml", SettingsWith(""));
+  std::string strangers;
+  for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
+  WriteDataFolder("data", strangers);
+  WriteBytes("in.txt", ManyServices(3));
+  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntab MainPanel 2\n"
+                                       "file in.txt\nclick LoadRightButton\nclick UpdateRightButton\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
+  EXPECT_EQ(Count(r.out, "message "), 1u) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("message \"Something is wrong\" \"Not found services, see file: "
+                       "updated_removed_services.txt\\rNot a satellite stranger\\rNot a satellite stranger"),
+            std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("\\r... 1000 in all\" -> OK"), std::string::npos) << r.out.substr(0, 2000);
+}
+
 }  // namespace

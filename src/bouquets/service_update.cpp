@@ -27,6 +27,8 @@ void UpdateServices(int tree) {
   ServiceUpdate.Counters = UpdateCounters{};
   OpenUpdateReport();
   BuildServiceIndex();
+  StartTally(ServiceUpdate.Strangers, TXT("Something is wrong"));
+  ServiceUpdate.GatherStrangers = true;
 
   // The services are matched on copies: the tree changes only once the report
   // of every change and removal is on the disk.
@@ -47,6 +49,7 @@ void UpdateServices(int tree) {
     found.push_back(isFound ? 1 : 0);
   }
   DropServiceIndex();
+  ServiceUpdate.GatherStrangers = false;
   if (!CloseUpdateReport()) {
     CountWriteFailure();
     gui::ShowMessage(TXT("File write error."),
@@ -73,9 +76,14 @@ void UpdateServices(int tree) {
   // The removal passes of "Delete": marked services, then marked bouquets and
   // bouquet types left without anything below them.
   DeleteMarked(tree);
+  // One box for the run: the services not found, then the strange elements
+  // of the data file with their count.
+  Text wrong;
   if (ServiceUpdate.Counters.NotFound > 0)
-    gui::ShowMessage(TXT("Something is wrong"),
-                     TXT("Not found services, see file: ") + kUpdateReportFile, gui::kMessageOk);
+    wrong = TXT("Not found services, see file: ") + kUpdateReportFile;
+  if (ServiceUpdate.Strangers.count > 0)
+    wrong += (wrong.empty() ? Text() : TXT("\r")) + TallyText(ServiceUpdate.Strangers);
+  if (!wrong.empty()) gui::ShowMessage(TXT("Something is wrong"), wrong, gui::kMessageOk);
   gui::SetText(Gadgets.StatusLine1, ServiceSummaryLine());
   gui::SetText(Gadgets.StatusLine2, TransponderSummaryLine());
 }

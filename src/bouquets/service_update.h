@@ -24,6 +24,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "platform/xml_doc.h"
+#include "shell/failure_messages.h"
 
 inline const Text kUpdateReportFile = TXT("updated_removed_services.txt");
 // Status-line text of an Update pressed before any data file was loaded.
@@ -71,6 +72,11 @@ struct ServiceUpdateState {
   bool ReportOpen = false;
   // Index of DataDoc, alive during one run of UpdateServices.
   std::shared_ptr<ServiceIndex> Index;
+  // During a run of UpdateServices the elements that are neither satellites
+  // nor transponders are gathered here, each once, for the run's one box;
+  // otherwise FindService shows a box for each element it passes.
+  bool GatherStrangers = false;
+  MessageTally Strangers;
 };
 
 extern ServiceUpdateState ServiceUpdate;
