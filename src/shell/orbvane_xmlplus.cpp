@@ -10,6 +10,7 @@
 #include "shell/settings.h"
 #include "shell/xml_defs.h"
 #include "bouquets/bouqets.h"
+#include "bouquets/service_update.h"
 #include "listing/htmllib.h"
 
 const Text kWorkFolder = TXT("ovn_work") + kFolderSeparator;
@@ -84,7 +85,7 @@ void RunProgram() {
   Shell.OutputFolder = Shell.ProgramFolder;
   CreateOutputSubfolders();
   RemoveLeftoverWorkFiles(kWorkFolder);
-  RemoveLeftoverNewFiles(Shell.ProgramFolder, {kSettingsFile});
+  RemoveLeftoverNewFiles(Shell.ProgramFolder, {kSettingsFile, kUpdateReportFile});
   Shell.TrdfWindow = 0;
   Shell.DoubleIdentDialog = 0;
   // PNG decoding needs no set-up: each picture is decoded on its own.
