@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bouquets/bouqets.h"
+#include "data/filter_lists.h"
 #include "common/encoding.h"
 #include "common/files.h"
 #include "listing/htmllib.h"
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
 
   gui::Init(argc, argv);
   ResetProgramState();
-  Shell.ProgramFolder = WithTrailingSeparator(WorkingFolder());
-  Shell.OutputFolder = Shell.ProgramFolder;
+  Folders.ProgramFolder = WithTrailingSeparator(WorkingFolder());
+  Folders.OutputFolder = Folders.ProgramFolder;
   BuildMainWindow();
   WriteFirstRunSettings(false);
   LoadSettings();

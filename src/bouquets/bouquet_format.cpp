@@ -110,7 +110,6 @@ void AppendInteger(std::string& bytes, int32_t value) {
 
 }  // namespace
 
-bool IsIntegerColumn(int column) { return IntegerField(column) != nullptr; }
 
 Text EntryColumnText(const BouquetEntry& entry, int column) {
   if (auto field = IntegerField(column)) return FormatInteger(entry.*field);

@@ -21,13 +21,11 @@ bool EndsWithSeparator(const Text& folder) {
 }  // namespace
 
 std::filesystem::path ToFsPath(const Text& path) {
-  const std::string utf8 = TextToUtf8(path);
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+  return fs::u8path(TextToUtf8(path));
 }
 
 Text FromFsPath(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return Utf8ToText(std::string(utf8.begin(), utf8.end()));
+  return Utf8ToText(path.u8string());
 }
 
 // The root folder keeps its separator: without it, it would be no folder.

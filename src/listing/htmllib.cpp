@@ -2,18 +2,20 @@
 // document.
 #include "listing/htmllib.h"
 
-#include "bouquets/bouqets.h"
 #include "common/files.h"
+#include "data/filter_lists.h"
+#include "data/folders.h"
+#include "data/gadgets.h"
+#include "data/settings_rows.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
-#include "shell/settings.h"
-#include "shell/xml_defs.h"
 
 ListingState Listing;
 
 void ResetListingState() { Listing = ListingState{}; }
+
+void RegisterListingHandlers() { RegisterHandler(Gadgets.DownloadButton, DownloadSatellites); }
 
 namespace {
 
@@ -56,10 +58,10 @@ Text BuildBaseUrl() {
   if (url.empty()) url = TXT("https://en.") + kListingSiteHost + TXT("/freqs.php?&amp;pos=0.0");
   const int pos = Find(url, TXT("pos="));
   if (pos > 0) url = Left(url, pos + 3);
-  if (Shell.SelectedLanguage >= 0) {
+  if (Settings.SelectedLanguage >= 0) {
     // The row keeps its own language element, also when languages without a
     // flag picture got no row.
-    const xml::XmlNode* language = LanguageOfRow(Shell.SelectedLanguage);
+    const xml::XmlNode* language = LanguageOfRow(Settings.SelectedLanguage);
     const int dot = Find(url, TXT("."));
     if (language && dot > 0)
       url = TXT("https://") + xml::GetAttribute(language, TXT("pad")) + Mid(url, dot);
@@ -112,16 +114,28 @@ Text SummaryText() {
          TXT(" Feeds:") + FormatInteger(l.FeedCount);
 }
 
+DownloadOptions ReadDownloadOptions() {
+  DownloadOptions options;
+  options.DiscardHidden = IsTicked(Gadgets.DiscardHiddenCheck);
+  options.ReuseDownloads = IsTicked(Gadgets.ReuseDownloadsCheck);
+  options.AutoRetry = IsTicked(Gadgets.AutoRetryCheck);
+  options.CountryViaProvider = IsTicked(Gadgets.CountryViaProviderCheck);
+  options.TranspondersOnly = IsTicked(Gadgets.TranspondersOnlyCheck);
+  options.AskDoubleIdents = IsTicked(Gadgets.DoubleIdentCheck);
+  return options;
+}
+
 int DownloadSatellites(int, int, int, int) {
+  Listing.Options = ReadDownloadOptions();
   const int rows = gui::CountItems(Gadgets.SatelliteList);
   FreeListFiles();
   ClearCollections();
   NewDownloadDoc();
   ResetCounters();
 
-  Shell.OutputFolder = WithTrailingSeparator(
-      gui::FolderRequester(TXT("Select the directory to store all files in."), Shell.OutputFolder));
-  if (Shell.OutputFolder.empty()) return 0;
+  Folders.OutputFolder = WithTrailingSeparator(
+      gui::FolderRequester(TXT("Select the directory to store all files in."), Folders.OutputFolder));
+  if (Folders.OutputFolder.empty()) return 0;
   CreateOutputSubfolders();
 
   const Text baseUrl = BuildBaseUrl();
@@ -142,13 +156,13 @@ int DownloadSatellites(int, int, int, int) {
     FetchSatellitePage(name, position, PageBasePath(name), baseUrl + position, Gadgets.VersionText);
   }
 
-  if (Shell.TranspondersOnlyFlag) {
-    SaveDownloadDoc(Shell.OutputFolder + TXT("transponders.xml"));
+  if (Listing.Options.TranspondersOnly) {
+    SaveDownloadDoc(Folders.OutputFolder + TXT("transponders.xml"));
   } else {
-    if (IsTicked(Gadgets.CountryViaProviderCheck)) DeriveCountries();
-    SaveDownloadDoc(Shell.OutputFolder + TXT("orbvane.xml"));
+    if (Listing.Options.CountryViaProvider) DeriveCountries();
+    SaveDownloadDoc(Folders.OutputFolder + TXT("orbvane.xml"));
   }
-  WriteListFiles(Gadgets.VersionText, Shell.OutputFolder);
-  if (ReloadFilterLists(Shell.OutputFolder)) gui::SetText(Gadgets.VersionText, SummaryText());
+  WriteListFiles(Gadgets.VersionText, Folders.OutputFolder);
+  if (ReloadFilterLists(Folders.OutputFolder)) gui::SetText(Gadgets.VersionText, SummaryText());
   return 0;
 }

@@ -10,8 +10,8 @@
 #include "listing/listing_text.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 
 using namespace listing_text;
 

@@ -8,8 +8,6 @@
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
 
 namespace {
 
@@ -36,7 +34,7 @@ void FetchSatellitePage(const Text& name, const Text& position, const Text& base
                         const Text& url, int statusGadget) {
   const Text pageFile = basePath + TXT(".html");
   const Text reducedFile = basePath + TXT(".txt");
-  if (!Shell.ReuseDownloadsFlag) DeleteFileAt(pageFile);
+  if (!Listing.Options.ReuseDownloads) DeleteFileAt(pageFile);
   DeleteFileAt(reducedFile);
   gui::SetText(statusGadget, TXT("Receiving page ") + name);
 
@@ -45,7 +43,7 @@ void FetchSatellitePage(const Text& name, const Text& position, const Text& base
   bool downloadAgain = false;
   while (!done) {
     gui::PollEvent();
-    if (!Shell.ReuseDownloadsFlag || downloadAgain) {
+    if (!Listing.Options.ReuseDownloads || downloadAgain) {
       gui::PollEvent();
       Text error;
       net::DownloadToFile(url, pageFile, error);
@@ -53,10 +51,10 @@ void FetchSatellitePage(const Text& name, const Text& position, const Text& base
       downloadAgain = false;
     }
     if (PageSize(pageFile) <= kSmallestBadPageSize) {
-      if (gui::GetState(Gadgets.AutoRetryCheck) == 1) {
+      if (Listing.Options.AutoRetry) {
         ++badChecks;
         downloadAgain = badChecks < kAutoRetryChecks;
-      } else if (Shell.ReuseDownloadsFlag) {
+      } else if (Listing.Options.ReuseDownloads) {
         downloadAgain = gui::ShowMessage(TXT("File not present or small file size ?"),
                                          name + TXT("\r Try downloading ?"),
                                          gui::kMessageYesNo) == gui::kAnswerYes;
