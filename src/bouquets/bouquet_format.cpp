@@ -6,6 +6,7 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "platform/durable_write.h"
 #include "platform/gui.h"
 
 namespace {
@@ -110,7 +111,6 @@ void AppendInteger(std::string& bytes, int32_t value) {
 
 }  // namespace
 
-bool IsIntegerColumn(int column) { return IntegerField(column) != nullptr; }
 
 Text EntryColumnText(const BouquetEntry& entry, int column) {
   if (auto field = IntegerField(column)) return FormatInteger(entry.*field);

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "shell/failure_messages.h"
+#include "data/failure_messages.h"
 
 // One line of a bouquet list file, the fields in column order.
 struct BouquetEntry {
@@ -57,8 +57,6 @@ Text EntryHeaderLine(bool withBouquetColumns);
 
 // Column text (1..26) of an entry, integers in decimal.
 Text EntryColumnText(const BouquetEntry& entry, int column);
-// True for the integer columns 1, 2, 7, 17, 18 and 24.
-bool IsIntegerColumn(int column);
 
 // Reading rule of the format: split at TAB, blanks trimmed, integer columns by
 // the numeric parse; a missing column is the empty text or 0.

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "bouquets/service_update.h"
-#include "shell/orbvane_xmlplus.h"
+#include "data/folders.h"
 
 ServiceUpdateState ServiceUpdate;
 
@@ -58,7 +58,7 @@ TransponderValues ReadTransponderValues(const xml::XmlNode* transponder) {
 }
 
 void OpenUpdateReport() {
-  OpenOutTextFile(ServiceUpdate.Report, Shell.ProgramFolder + kUpdateReportFile);
+  OpenOutTextFile(ServiceUpdate.Report, Folders.ProgramFolder + kUpdateReportFile);
 }
 
 void WriteReportLine(const Text& line) {

@@ -4,6 +4,7 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "platform/durable_write.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 
