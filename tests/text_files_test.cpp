@@ -11,8 +11,8 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
-#include "platform/durable_write.h"
 #include "common/text.h"
+#include "platform/durable_write.h"
 
 namespace fs = std::filesystem;
 

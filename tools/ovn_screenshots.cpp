@@ -10,11 +10,11 @@
 
 #include "bouquets/bouqets.h"
 #include "bouquets/tree_search.h"
-#include "data/filter_lists.h"
 #include "common/encoding.h"
 #include "common/files.h"
-#include "platform/durable_write.h"
+#include "data/filter_lists.h"
 #include "listing/htmllib.h"
+#include "platform/durable_write.h"
 #include "platform/gui.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"

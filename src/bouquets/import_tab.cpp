@@ -2,13 +2,13 @@
 #include "bouquets/bouqets.h"
 #include "bouquets/import_files.h"
 #include "common/files.h"
+#include "data/failure_messages.h"
+#include "data/filter_lists.h"
+#include "data/folders.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "data/gadgets.h"
-#include "data/folders.h"
-#include "data/filter_lists.h"
-#include "data/xml_defs.h"
-#include "data/failure_messages.h"
 
 int ListPanelChanged(int, int, int, int) {
   static const Char* const kHints[] = {

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "common/files.h"
+#include "data/failure_messages.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
-#include "data/failure_messages.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "data/failure_messages.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
-#include "data/failure_messages.h"
 
 using namespace listing_text;
 

@@ -4,9 +4,9 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
-#include "platform/durable_write.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
+#include "platform/durable_write.h"
 
 bool OpenWorkFile(WorkFileReader& reader, const Text& path) {
   reader = WorkFileReader{};

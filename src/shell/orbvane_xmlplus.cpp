@@ -1,17 +1,17 @@
 // Start-up, event loop, handler table and shutdown.
 #include "shell/orbvane_xmlplus.h"
 
+#include "bouquets/bouqets.h"
 #include "common/files.h"
 #include "common/leftover_files.h"
 #include "data/settings_rows.h"
 #include "data/xml_defs.h"
+#include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
 #include "shell/main_window.h"
 #include "shell/satellites_tab.h"
 #include "shell/settings.h"
-#include "bouquets/bouqets.h"
-#include "listing/htmllib.h"
 
 ShellState Shell;
 

@@ -5,12 +5,12 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
-#include "platform/durable_write.h"
-#include "platform/gui.h"
+#include "data/failure_messages.h"
 #include "data/filter_lists.h"
 #include "data/xml_defs.h"
+#include "platform/durable_write.h"
+#include "platform/gui.h"
 #include "shell/main_window.h"
-#include "data/failure_messages.h"
 #include "shell/orbvane_xmlplus.h"
 
 namespace {
