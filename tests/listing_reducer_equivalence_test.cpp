@@ -46,6 +46,7 @@ class ReducerEquivalenceTest : public ListingTest {
   void SetUp() override {
     ListingTest::SetUp();
     gui::SetState(Gadgets.DoubleIdentCheck, 0);
+    Listing.Options.AskDoubleIdents = false;
   }
 
   // Reduces the page both ways and compares everything the reduction leaves.

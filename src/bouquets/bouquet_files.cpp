@@ -11,9 +11,9 @@
 #include "common/files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
-#include "shell/xml_defs.h"
+#include "data/gadgets.h"
+#include "data/folders.h"
+#include "data/xml_defs.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void SortByServiceName(std::vector<BouquetEntry>& list) {
 }
 
 Text ImportFolder() {
-  return gui::GetState(Gadgets.FtaOnlyCheck) == 1 ? Shell.FtaFolder : Shell.AllFolder;
+  return gui::GetState(Gadgets.FtaOnlyCheck) == 1 ? Folders.FtaFolder : Folders.AllFolder;
 }
 
 Text BouquetFileNameText(const Text& bouquetText) {

@@ -7,6 +7,7 @@
 #include "bouquets/line_as_read.h"
 #include "common/encoding.h"
 #include "common/files.h"
+#include "platform/durable_write.h"
 #include "platform/gui.h"
 
 namespace {
@@ -110,6 +111,7 @@ void AppendInteger(std::string& bytes, int32_t value) {
 }
 
 }  // namespace
+
 
 bool IsIntegerColumn(int column) { return IntegerField(column) != nullptr; }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "shell/failure_messages.h"
+#include "data/failure_messages.h"
 
 // One line of a bouquet list file, the fields in column order.
 struct BouquetEntry {

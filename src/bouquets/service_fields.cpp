@@ -4,7 +4,8 @@
 
 #include "bouquets/service_update.h"
 #include "common/encoding.h"
-#include "shell/orbvane_xmlplus.h"
+#include "data/folders.h"
+#include "platform/durable_write.h"
 
 ServiceUpdateState ServiceUpdate;
 
@@ -55,7 +56,7 @@ TransponderValues ReadTransponderValues(const xml::XmlNode* transponder) {
   return v;
 }
 
-Text UpdateReportPath() { return Shell.ProgramFolder + kUpdateReportFile; }
+Text UpdateReportPath() { return Folders.ProgramFolder + kUpdateReportFile; }
 
 void OpenUpdateReport() {
   ServiceUpdate.Report.clear();

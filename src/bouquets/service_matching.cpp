@@ -16,8 +16,8 @@
 
 #include "bouquets/service_update.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "bouquets/bouqets.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/failure_messages.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 
 namespace {
 

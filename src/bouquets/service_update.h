@@ -24,7 +24,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "platform/xml_doc.h"
-#include "shell/failure_messages.h"
+#include "data/failure_messages.h"
 
 inline const Text kUpdateReportFile = TXT("updated_removed_services.txt");
 // Status-line text of an Update pressed before any data file was loaded.

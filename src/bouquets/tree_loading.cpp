@@ -7,7 +7,7 @@
 #include "common/encoding.h"
 #include "common/files.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
+#include "data/gadgets.h"
 
 std::vector<BouquetNode>* TreeNodes(int tree) {
   if (tree == 0) return nullptr;
@@ -28,6 +28,11 @@ int TreeStatusLine(int tree) {
   if (tree == Gadgets.LeftTree) return Gadgets.StatusLine1;
   if (tree == Gadgets.RightTree) return Gadgets.StatusLine2;
   return 0;
+}
+
+void ShowTreeFiles() {
+  gui::SetText(Gadgets.StatusLine1, Bouquets.LeftTreeFile);
+  gui::SetText(Gadgets.StatusLine2, Bouquets.RightTreeFile);
 }
 
 void AppendNode(int tree, int level, const Text& line) {

@@ -8,8 +8,6 @@
 #include "listing/listing_text.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
 
 using namespace listing_text;
 
@@ -170,8 +168,7 @@ void ParseAudioField(const Text& audio, Text& plainList, Text& ac3List) {
       DecodeCharacterReferences(decoded);
       name = decoded;
     }
-    if (code.size() > 1 && name.size() > 3 && l.KnownLanguages.find(name) == l.KnownLanguages.end()) {
-      l.KnownLanguages.emplace(name);
+    if (code.size() > 1 && name.size() > 3 && l.KnownLanguages.emplace(name).second) {
       l.LanguageTable.push_back(LanguageRecord{Text(name), Text(code)});
     }
     ++j;
@@ -195,7 +192,7 @@ void AddService() {
     const Text firstName = xml::GetAttribute(first, TXT("name"));
     // Unticked, nothing is asked and no row is lost.
     DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
-    if (gui::GetState(Gadgets.DoubleIdentCheck) == 1) {
+    if (Listing.Options.AskDoubleIdents) {
       choice = AskDoubleIdent(
           xml::GetAttribute(l.CurrentSatellite, TXT("name")),
           xml::GetAttribute(l.CurrentTransponder, TXT("frequency")) +
@@ -216,7 +213,7 @@ void AddService() {
     }
   }
 
-  if (Shell.TranspondersOnlyFlag) return;
+  if (Listing.Options.TranspondersOnly) return;
 
   Text kind;
   bool skip;

@@ -1,5 +1,5 @@
 // Write-failure messages and tallied messages.
-#include "shell/failure_messages.h"
+#include "data/failure_messages.h"
 
 #include "common/files.h"
 #include "platform/gui.h"
