@@ -8,12 +8,11 @@
 #include <thread>
 
 #include "common/files.h"
+#include "data/failure_messages.h"
+#include "data/gadgets.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
 
 namespace {
 
@@ -123,9 +122,8 @@ bool ParseUsablePage(const Text& pageFile, const Text& reducedFile, const Text& 
 Text PageFileOf(const Text& basePath) { return basePath + TXT(".html"); }
 
 bool PageIsDownloadedInRun(const Text& basePath) {
-  if (!Shell.ReuseDownloadsFlag) return true;
-  return gui::GetState(Gadgets.AutoRetryCheck) == 1 &&
-         PageSize(PageFileOf(basePath)) <= kSmallestBadPageSize;
+  if (!Listing.Options.ReuseDownloads) return true;
+  return Listing.Options.AutoRetry && PageSize(PageFileOf(basePath)) <= kSmallestBadPageSize;
 }
 
 void BeginDownloadRun(const std::vector<net::PageRequest>& ahead, int satellites) {
@@ -160,7 +158,7 @@ bool FetchSatellitePage(const Text& name, const Text& position, const Text& base
                         const Text& url, int statusGadget) {
   const Text pageFile = PageFileOf(basePath);
   const Text reducedFile = basePath + TXT(".txt");
-  if (!Shell.ReuseDownloadsFlag) DeleteFileAt(pageFile);
+  if (!Listing.Options.ReuseDownloads) DeleteFileAt(pageFile);
   DeleteFileAt(reducedFile);
   gui::SetText(statusGadget, TXT("Receiving page ") + name);
 
@@ -171,7 +169,7 @@ bool FetchSatellitePage(const Text& name, const Text& position, const Text& base
   Text error;  // why the last download failed, shown with the question
   while (!done) {
     gui::PollEvent();
-    if (!Shell.ReuseDownloadsFlag || downloadAgain) {
+    if (!Listing.Options.ReuseDownloads || downloadAgain) {
       gui::PollEvent();
       DownloadPage(url, pageFile, name, statusGadget, error);
       gui::PollEvent();
@@ -179,10 +177,10 @@ bool FetchSatellitePage(const Text& name, const Text& position, const Text& base
     }
     const Text reason = error.empty() ? Text() : TXT("\r") + error;
     if (PageSize(pageFile) <= kSmallestBadPageSize) {
-      if (gui::GetState(Gadgets.AutoRetryCheck) == 1) {
+      if (Listing.Options.AutoRetry) {
         ++badChecks;
         downloadAgain = badChecks < kAutoRetryChecks;
-      } else if (Shell.ReuseDownloadsFlag) {
+      } else if (Listing.Options.ReuseDownloads) {
         downloadAgain = gui::ShowMessage(TXT("File not present or small file size ?"),
                                          name + reason + TXT("\r Try downloading ?"),
                                          gui::kMessageYesNo) == gui::kAnswerYes;
