@@ -48,7 +48,9 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 std::string Settings(const std::string& baseUrl) {
   std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-      "<orbvane_settings url=\"" + baseUrl + "/freqs.php?&amp;pos=0.0\">\r\n"
+      "<orbvane_settings url=\"" +
+      baseUrl +
+      "/freqs.php?&amp;pos=0.0\">\r\n"
       "  <language_list>\r\n"
       "    <language name=\"English\" pad=\"en\" img=\"en.png\"/>\r\n"
       "  </language_list>\r\n"
@@ -60,8 +62,8 @@ std::string Settings(const std::string& baseUrl) {
 }
 
 struct RunOutcome {
-  double seconds = 0;  // from the click to the end of the handler
-  std::string status;  // VersionText afterwards
+  double seconds = 0;                        // from the click to the end of the handler
+  std::string status;                        // VersionText afterwards
   std::map<std::string, std::string> files;  // page, data and list files by name
   bool ranToEnd = false;
 };
@@ -147,8 +149,10 @@ int main() {
                         byPage.files.size() == kSatellites + 5u;
   const bool same = byPage.files == ahead.files;
   const double ratio = byPage.seconds > 0 ? ahead.seconds / byPage.seconds : 1;
-  std::printf("download run of %d satellites, pages of 1 MB, %s ms latency, %s bytes/s per "
-              "connection\n", kSatellites, kLatencyMs, kBytesPerSecond);
+  std::printf(
+      "download run of %d satellites, pages of 1 MB, %s ms latency, %s bytes/s per "
+      "connection\n",
+      kSatellites, kLatencyMs, kBytesPerSecond);
   std::printf("each page by itself, one after the other: %.2f s\n", byPage.seconds);
   std::printf("pages fetched ahead in one session:       %.2f s (%.2f of it; goal at most 0.33)\n",
               ahead.seconds, ratio);

@@ -33,10 +33,11 @@ inline ListingServerProcess StartListingServer(const std::filesystem::path& dir,
                                                const std::vector<std::string>& more) {
   ListingServerProcess server;
   const std::string python = "/usr/bin/python3";
-  std::vector<std::string> words = {python,
-                                    std::string(OVN_SOURCE_DIR) + "/tools/listing_test_server.py",
-                                    "--port-file", (dir / "port").string(), "--idle", "60",
-                                    "--lifetime", "600"};
+  std::vector<std::string> words = {
+      python,        std::string(OVN_SOURCE_DIR) + "/tools/listing_test_server.py",
+      "--port-file", (dir / "port").string(),
+      "--idle",      "60",
+      "--lifetime",  "600"};
   words.insert(words.end(), more.begin(), more.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -51,8 +52,10 @@ inline ListingServerProcess StartListingServer(const std::filesystem::path& dir,
   for (int i = 0; i < 1500 && server.baseUrl.empty(); ++i) {
     std::ifstream in(dir / "port");
     int port = 0;
-    if (in >> port && port > 0) server.baseUrl = "http://127.0.0.1:" + std::to_string(port);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (in >> port && port > 0)
+      server.baseUrl = "http://127.0.0.1:" + std::to_string(port);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return server;
 }

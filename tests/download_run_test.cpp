@@ -18,10 +18,12 @@ namespace {
 // HOTBIRD 13B and ASTRA 1KR are usable pages; Gone Sat's position has no page
 // (404); Flaky Sat's page answers 500 once, then the hotbird page.
 const char* const kFourSatellites =
-    "    <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" selected=\"yes\" tv=\"yes\" radio=\"yes\"/>\r\n"
+    "    <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" selected=\"yes\" tv=\"yes\" "
+    "radio=\"yes\"/>\r\n"
     "    <satellite name=\"Gone Sat\" position=\"7.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"
     "    <satellite name=\"Flaky Sat\" position=\"9.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"
-    "    <satellite name=\"ASTRA 1KR\" position=\"19.2E\" selected=\"yes\" tv=\"yes\" radio=\"yes\"/>\r\n";
+    "    <satellite name=\"ASTRA 1KR\" position=\"19.2E\" selected=\"yes\" tv=\"yes\" "
+    "radio=\"yes\"/>\r\n";
 const std::vector<std::string> kFlakyServer = {"--map", "9.0E=hotbird", "--fail-first", "9.0E=1"};
 
 // What a run left behind: every dialog as the user met it, the requests the
@@ -75,8 +77,12 @@ RunRecord RunDownload(const RunCase& c, bool fetchAhead) {
         Listing.FetchPagesAhead = fetchAhead;
         Listing.RetryWaitMilliseconds = 0;
       },
-      [&] { if (c.reuse) headless::UserClick(G("ReuseDownloadsCheck"), gui::kLeftClick); },
-      [&] { if (c.autoRetry) headless::UserClick(G("AutoRetryCheck"), gui::kLeftClick); },
+      [&] {
+        if (c.reuse) headless::UserClick(G("ReuseDownloadsCheck"), gui::kLeftClick);
+      },
+      [&] {
+        if (c.autoRetry) headless::UserClick(G("AutoRetryCheck"), gui::kLeftClick);
+      },
       [&] { headless::UserClick(G("DownloadButton"), gui::kLeftClick); },
   });
   // The server's address and the working folder differ from run to run.
@@ -86,8 +92,8 @@ RunRecord RunDownload(const RunCase& c, bool fetchAhead) {
         folder.path().string(), "@FOLDER@");
   };
   for (const headless::DialogRecord& r : headless::DialogLog())
-    record.dialogs.push_back(same(r.kind + " " + TextToUtf8(r.title) + "|" + TextToUtf8(r.text) +
-                                  " -> " + r.answer));
+    record.dialogs.push_back(
+        same(r.kind + " " + TextToUtf8(r.title) + "|" + TextToUtf8(r.text) + " -> " + r.answer));
   record.requests = server.Requests();
   std::sort(record.requests.begin(), record.requests.end());
   record.files = FilesOf("ovn_work", ".html");
@@ -132,7 +138,8 @@ TEST(DownloadRunTest, FetchedAheadTheRunAsksAndWritesTheSameAsPageByPage) {
     EXPECT_EQ(CountStarting(byPage.requests, "/freqs.php?&pos=13.0E "), c.reuse ? 0u : 1u)
         << "a usable page is used again, not fetched";
     EXPECT_EQ(CountStarting(byPage.dialogs, "question "), c.answers.size());
-    EXPECT_EQ(CountStarting(byPage.dialogs, "dialog "), 4u);  // hotbird's one for each of two pages, astra's two
+    EXPECT_EQ(CountStarting(byPage.dialogs, "dialog "),
+              4u);  // hotbird's one for each of two pages, astra's two
   }
 }
 
@@ -172,7 +179,8 @@ std::vector<PollSight> WatchSlowRun(bool fetchAhead, std::string& statusAfter, b
     sights.push_back(s);
     // A click meanwhile is taken and dropped: it never starts a second run
     // (whose folder requester would find no answer).
-    headless::PushEvent({gui::kEventGadget, Gadgets.DownloadButton, gui::kLeftClick, Gadgets.MainWindow});
+    headless::PushEvent(
+        {gui::kEventGadget, Gadgets.DownloadButton, gui::kLeftClick, Gadgets.MainWindow});
   });
   const int exitCode = RunProgramSteps({
       [&] {
@@ -205,7 +213,8 @@ TEST(DownloadRunTest, WhileAPageComesTheWindowIsServedAndTheBarMoves) {
     for (const std::string name : {"HOTBIRD 13B", "ASTRA 1KR"}) {
       SCOPED_TRACE(name);
       const std::string receiving = "Receiving page " + name + ", ";
-      const std::string satellite = name == "HOTBIRD 13B" ? "Satellite 1 of 2, " : "Satellite 2 of 2, ";
+      const std::string satellite =
+          name == "HOTBIRD 13B" ? "Satellite 1 of 2, " : "Satellite 2 of 2, ";
       long long last = -1, total = -1;
       size_t during = 0;
       bool partway = false;
@@ -213,7 +222,8 @@ TEST(DownloadRunTest, WhileAPageComesTheWindowIsServedAndTheBarMoves) {
         if (s.status.rfind(receiving, 0) != 0) continue;
         // "N bytes" until the length is known, then "N of M bytes".
         long long done = -1, of = -1;
-        ASSERT_GE(std::sscanf(s.status.c_str() + receiving.size(), "%lld of %lld bytes", &done, &of), 1)
+        ASSERT_GE(
+            std::sscanf(s.status.c_str() + receiving.size(), "%lld of %lld bytes", &done, &of), 1)
             << s.status;
         EXPECT_GE(done, last);
         last = done;
@@ -257,7 +267,8 @@ TEST(DownloadRunTest, TheBarIsHiddenAfterEveryRun) {
   listing_site::WriteSettings(server, std::string(listing_site::kHotbird) +
                                           "    <satellite name=\"Gone Sat\" position=\"7.0E\" "
                                           "selected=\"yes\" tv=\"yes\"/>\r\n");
-  const std::string hidden = "DownloadProgressBar kind=progress text=\"\" state=0 maximum=0 hidden\n";
+  const std::string hidden =
+      "DownloadProgressBar kind=progress text=\"\" state=0 maximum=0 hidden\n";
   const ScenarioResult r = RunScenario(
       "dump\n"
       "click DownloadButton\nfolder out/\ndialog KeepBothButton\nno\ndump\n"
@@ -266,11 +277,13 @@ TEST(DownloadRunTest, TheBarIsHiddenAfterEveryRun) {
       "click DownloadButton\nfolder cancel\ndump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   size_t dumps = 0;
-  for (size_t at = r.out.find(hidden); at != std::string::npos; at = r.out.find(hidden, at + 1)) ++dumps;
+  for (size_t at = r.out.find(hidden); at != std::string::npos; at = r.out.find(hidden, at + 1))
+    ++dumps;
   EXPECT_EQ(dumps, 4u) << r.out;
-  EXPECT_NE(r.out.find("question \"Download failed or small file size ?\" \"Gone Sat\\rHTTP 404\\r Try "
-                       "downloading again ?\" -> No"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("question \"Download failed or small file size ?\" \"Gone Sat\\rHTTP 404\\r Try "
+                 "downloading again ?\" -> No"),
+      std::string::npos)
       << r.out;
 }
 

@@ -72,7 +72,8 @@ TEST_F(QtDownloadTransfer, TheWindowAnswersWhileAPageComes) {
   timer.start(20);
   BeginDownloadRun({{url, PageFileOf(base)}}, 1);
   ShowRunSatellite(1);
-  const bool read = FetchSatellitePage(TXT("HOTBIRD 13B"), TXT("13.0E"), base, url, Gadgets.VersionText);
+  const bool read =
+      FetchSatellitePage(TXT("HOTBIRD 13B"), TXT("13.0E"), base, url, Gadgets.VersionText);
   EndDownloadRun();
   timer.stop();
 
