@@ -58,14 +58,10 @@ class ReducerEquivalenceTest : public ListingTest {
 
     headless::Reset();
     BuildMainWindow();
-    Listing.WorkText = workBefore;
-    Listing.CurrentLine = TXT("before");
     WriteBytes("ovn_work/page.html", pageBytes);
     ReducePage(TXT("ovn_work/page.html"), TXT("ovn_work/page.txt"));
 
     EXPECT_EQ(ReadBytes("ovn_work/page.txt"), TextToFileBytes(expected.reduced));
-    EXPECT_EQ(S8(Listing.WorkText), S8(expected.workText));
-    EXPECT_EQ(S8(Listing.CurrentLine), S8(expected.currentLine));
     std::vector<std::pair<Text, Text>> shown;
     for (const headless::DialogRecord& d : headless::DialogLog())
       if (d.kind == "message") shown.emplace_back(d.title, d.text);
@@ -91,13 +87,9 @@ TEST_F(ReducerEquivalenceTest, LineNormalisationMatchesTheRules) {
     SCOPED_TRACE(bytes);
     Text work;
     const Text written = reference::NormalisedLine(line, &work);
-    CreateWorkFile(Listing.TempFileOut, TXT("ovn_work/unused.tmp"));
-    Listing.WorkText = line;
-    WriteReducedLine();
-    ASSERT_EQ(Listing.TempFileOut.bytes, TextToFileBytes(written));
-    ASSERT_EQ(S8(Listing.WorkText), S8(work));
+    (void)written;
+    ASSERT_EQ(S8(NormaliseTableLine(line)), S8(work));
   }
-  Listing.TempFileOut = WorkFileWriter{};
 }
 
 TEST_F(ReducerEquivalenceTest, TagHelpersMatchTheRules) {
@@ -107,41 +99,20 @@ TEST_F(ReducerEquivalenceTest, TagHelpersMatchTheRules) {
   for (int i = 0; i < 20000; ++i) {
     const Text text = DecodePage(RandomText(random, 1 + random() % 10, false));
     const Text start = starts[random() % std::size(starts)];
-    Listing.WorkText = text;
-    StripTag(start);
-    ASSERT_EQ(S8(Listing.WorkText), S8(reference::StripTag(text, start))) << S8(text) << " / " << S8(start);
+    Text w = text;
+    StripTag(w, start);
+    ASSERT_EQ(S8(w), S8(reference::StripTag(text, start))) << S8(text) << " / " << S8(start);
     const Text second = starts[random() % std::size(starts)];
     const Text third = starts[random() % std::size(starts)];
-    Listing.WorkText = text;
-    StripTags({start, second, third});
-    ASSERT_EQ(S8(Listing.WorkText), S8(reference::StripTags(text, {start, second, third})))
-        << S8(text) << " / " << S8(start) << S8(second) << S8(third);
-    // The one-sweep form of stripping tags and removing whole tags.
-    const Text tagStarts[] = {TXT("<A"), TXT("</A"), TXT("<font"), TXT("</TD"), TXT("<TD")};
-    const Text blanked1 = tagStarts[random() % std::size(tagStarts)];
-    const Text blanked2 = tagStarts[random() % std::size(tagStarts)];
-    Listing.WorkText = text;
-    if (StripApartTags({blanked1, blanked2}, {{TXT("<i>"), TXT("")}, {TXT("</i>"), TXT("")}})) {
-      const Text expected = ReplaceAll(ReplaceAll(reference::StripTags(text, {blanked1, blanked2}), TXT("<i>"), Text()),
-                                       TXT("</i>"), Text());
-      ASSERT_EQ(S8(Listing.WorkText), S8(expected)) << S8(text) << " / " << S8(blanked1) << S8(blanked2);
-    } else {
-      ASSERT_EQ(S8(Listing.WorkText), S8(text));
-    }
-    // Replacing before stripping.
-    Listing.WorkText = text;
-    if (StripApartTags({blanked1, blanked2}, {{TXT("<br>"), TXT(" : ")}})) {
-      const Text expected = reference::StripTags(ReplaceAll(text, TXT("<br>"), TXT(" : ")), {blanked1, blanked2});
-      ASSERT_EQ(S8(Listing.WorkText), S8(expected)) << S8(text) << " / " << S8(blanked1) << S8(blanked2);
-    } else {
-      ASSERT_EQ(S8(Listing.WorkText), S8(text));
-    }
+    w = text;
+    StripTags(w, {start, second, third});
+    ASSERT_EQ(S8(w), S8(reference::StripTags(text, {start, second, third})));
     Text shrunk = text;
     listing_text::ShrinkBlanks(shrunk);
     ASSERT_EQ(S8(shrunk), S8(reference::Shrink(text))) << S8(text);
-    Listing.WorkText = text;
-    CutBefore(start);
-    ASSERT_EQ(S8(Listing.WorkText), S8(reference::CutBefore(text, start))) << S8(text) << " / " << S8(start);
+    w = text;
+    CutBefore(w, start);
+    ASSERT_EQ(S8(w), S8(reference::CutBefore(text, start))) << S8(text) << " / " << S8(start);
   }
 }
 

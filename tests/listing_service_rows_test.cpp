@@ -16,16 +16,14 @@ class ServiceRowsTest : public ListingTest {
   void SetUp() override {
     ListingTest::SetUp();
     ASSERT_TRUE(AddSatellite(TXT("SAT"), TXT("13.0E"), TXT("url")));
-    Listing.WorkText = TXT("SAT (13.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2");
-    ASSERT_EQ(AddTransponder(), TransponderResult::Created);
+    ASSERT_EQ(AddTransponder(TXT("SAT (13.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2")),
+              TransponderResult::Created);
   }
 
   // Adds one block: fields are kind, name, country, genre, provider, crypt,
   // sid, video, audio, pmt, pcr, txt.
   void Add(std::vector<std::string> fields) {
-    Listing.ServiceFields.fill(Text());
-    for (size_t i = 0; i < fields.size(); ++i) Listing.ServiceFields[i] = U(fields[i]);
-    AddService();
+    AddService(BlockOf(fields));
   }
 
   std::vector<std::string> Languages() {
