@@ -50,6 +50,25 @@ TEST_F(ReductionTest, CutBeforeDropsWhatPrecedesTheFirstOccurrence) {
   }
 }
 
+// Where the line rules meet: each works on what the one before left.
+TEST_F(ReductionTest, TableLinesGetOneCellOrRowEndPerLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<td>x</td>", "<TD>x</TD>\r\n"},
+      {"  <tr>  <td>a</td>  </tr>  ", "  <TR>  <TD>a</TD>\r\n  </TR>\r\n  "},
+      {"</td >", "</TD>\r\n"},                 // the blank before ">" goes before the line end comes
+      {"x<br />>y", "x>y"},                      // the blank of a line break, then " >"
+      {"&nbsp;>", ">"},
+      {">&nbsp;<br />", ">  "},                  // "<br />" goes first, so ">&nbsp;<" is not met
+      {"\t>", " >"},                             // a tab becomes a blank only after " >" is done
+      {"<div a>>", ">"},                          // the div tag first: its blank meets the ">"
+      {"<div <td>x>", " x>"},
+      {"<a href=1>y</a>", "<A href=1>y</A>"},
+      {"<TR><TD class=\"k\">", "<TR><TD class=\"k\">"},
+  };
+  for (const auto& [line, normalised] : cases)
+    EXPECT_EQ(S8(NormaliseTableLine(TextFromAscii(line))), normalised) << line;
+}
+
 TEST_F(ReductionTest, HeaderTableBecomesOneHeaderLine) {
   struct Case {
     const char* what;
@@ -254,6 +273,19 @@ TEST_F(ReductionTest, ServiceTableRightAfterAnotherGivesNoRows) {
              ServiceTable({TvRow("First", "1")}) + ServiceTable({TvRow("Second", "2")})));
   ASSERT_EQ(xml::ChildCount(Transponder()), 1);
   EXPECT_EQ(Attr(Service(), "name"), "First");
+}
+
+// The first pass's last line counts as well: a table end there ends the first
+// service table after the skipped satellite table.
+TEST_F(ReductionTest, TableEndOnThePagesLastLineEndsTheFirstServiceTable) {
+  const std::string tables = page_builder::HeaderTable(HeaderCells{}) + ServiceTable({TvRow("A", "1")});
+  const std::pair<std::string, size_t> cases[] = {
+      {"</table>\n", 0}, {"</table>", 0}, {"<p>x</p>\n", 1}};
+  for (const auto& [tail, blocks] : cases) {
+    SCOPED_TRACE(tail);
+    const std::vector<std::string> lines = Reduce(tables + tail);
+    EXPECT_EQ(static_cast<size_t>(std::count(lines.begin(), lines.end(), "--->")), blocks);
+  }
 }
 
 TEST_F(ReductionTest, PageWithOnlyTheSatelliteTableAndServicesGivesAnEmptySatellite) {

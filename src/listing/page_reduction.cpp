@@ -1,11 +1,8 @@
 // Reducing a page to the reduced file: the wanted tables with one cell per
 // line into the temporary file, then each table through its reducer.
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "common/encoding.h"
 #include "common/files.h"
@@ -151,10 +148,6 @@ void ReduceTables(Text lastLine) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // One character per byte (ISO-8859-1); in the 8-bit build the bytes are
 // taken over as they are.
 Text BytesAsCharacters(std::string&& bytes) {
@@ -179,20 +172,6 @@ Text DecodePageBytes(std::string&& bytes) {
 #else
   return Utf8ToLatin1(bytes);
 #endif
-}
-
-// The whole file in one read when its size is known beforehand.
-bool ReadPageFile(const Text& path, std::string& bytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path p = ToFsPath(path);
-  const auto size = fs::is_regular_file(p, ec) ? fs::file_size(p, ec) : 0;
-  if (!ec && size > 0) {
-    std::ifstream in(p, std::ios::binary);
-    bytes.resize(static_cast<size_t>(size));
-    if (in.read(bytes.data(), static_cast<std::streamsize>(size)) && in.peek() == EOF) return true;
-  }
-  return ReadFileBytes(path, bytes);
 }
 
 }  // namespace
@@ -254,7 +233,7 @@ bool ReducePage(const Text& pageFile, const Text& reducedFile) {
   Text lastLine;  // the working text the first pass leaves
   {
     std::string bytes;
-    if (ReadPageFile(pageFile, bytes)) {
+    if (ReadFileBytes(pageFile, bytes)) {
       const Text page = DecodePageBytes(std::move(bytes));
       // Room for the wanted tables at once: growing a large text copies it.
       l.TempFileOut.bytes.reserve(page.size() + page.size() / 8);
