@@ -10,7 +10,22 @@
 
 namespace listing_text {
 
-inline bool Contains(TextView s, TextView pattern) { return !pattern.empty() && s.find(pattern) != TextView::npos; }
+// Index of the first occurrence of pattern at or after from; npos when none
+// or when the pattern is empty. A plain loop: lines are a few dozen
+// characters, too short for a library search to pay its call.
+inline size_t FindIn(TextView s, TextView pattern, size_t from = 0) {
+  const size_t m = pattern.size();
+  if (m == 0 || s.size() < m) return TextView::npos;
+  for (size_t i = from; i + m <= s.size(); ++i) {
+    if (s[i] != pattern[0]) continue;
+    size_t k = 1;
+    while (k < m && s[i + k] == pattern[k]) ++k;
+    if (k == m) return i;
+  }
+  return TextView::npos;
+}
+
+inline bool Contains(TextView s, TextView pattern) { return FindIn(s, pattern) != TextView::npos; }
 
 inline bool BeginsWith(TextView s, TextView prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -20,20 +35,22 @@ inline bool EndsWith(TextView s, TextView suffix) {
 
 inline int Count(TextView s, TextView pattern) {
   int count = 0;
-  if (pattern.empty()) return 0;
-  for (size_t at = s.find(pattern); at != TextView::npos; at = s.find(pattern, at + pattern.size())) ++count;
+  for (size_t at = FindIn(s, pattern); at != TextView::npos; at = FindIn(s, pattern, at + pattern.size())) ++count;
   return count;
 }
 
 // Every occurrence of from by to, in one sweep: the inserted text is not
 // searched again.
 inline void ReplaceIn(Text& s, TextView from, TextView to) {
-  if (from.empty()) return;
-  size_t at = s.find(from);
+  size_t at = FindIn(s, from);
   if (at == Text::npos) return;
+  if (to.size() == from.size()) {
+    for (; at != Text::npos; at = FindIn(s, from, at + from.size())) s.replace(at, to.size(), to);
+    return;
+  }
   Text out;
   size_t done = 0;
-  for (; at != Text::npos; at = s.find(from, done)) {
+  for (; at != Text::npos; at = FindIn(s, from, done)) {
     out.append(s, done, at - done);
     out.append(to);
     done = at + from.size();
@@ -62,8 +79,8 @@ inline Text Trimmed(TextView s) { return Text(TrimmedView(s)); }
 
 // Index of the first CR or LF at or after from; the size of s when none.
 inline size_t FindLineEnd(TextView s, size_t from) {
-  const size_t end = s.find_first_of(TXT("\r\n"), from);
-  return end == TextView::npos ? s.size() : end;
+  while (from < s.size() && s[from] != Char('\r') && s[from] != Char('\n')) ++from;
+  return from;
 }
 
 }  // namespace listing_text

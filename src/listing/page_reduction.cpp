@@ -179,8 +179,7 @@ Text DecodePageBytes(std::string&& bytes) {
 Text DecodePage(const std::string& bytes) { return DecodePageBytes(std::string(bytes)); }
 
 void StripTag(Text& text, TextView startText) {
-  if (startText.empty()) return;
-  size_t at = text.find(startText);
+  size_t at = FindIn(text, startText);
   while (at != Text::npos) {
     // The tag's ">" is looked for from its third character on.
     const size_t close = text.find(Char('>'), at + 2);
@@ -191,7 +190,7 @@ void StripTag(Text& text, TextView startText) {
       return;
     }
     text.replace(at, close + 1 - at, 1, Char(' '));
-    at = text.find(startText, at);
+    at = FindIn(text, startText, at);
   }
 }
 
@@ -200,8 +199,7 @@ void StripTags(Text& text, std::initializer_list<TextView> startTexts) {
 }
 
 void CutBefore(Text& text, TextView cut) {
-  if (cut.empty()) return;
-  const size_t at = text.find(cut);
+  const size_t at = FindIn(text, cut);
   if (at != Text::npos) text.erase(0, at);
 }
 
