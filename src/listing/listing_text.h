@@ -11,13 +11,13 @@
 namespace listing_text {
 
 // Index of the first occurrence of pattern at or after from; npos when none
-// or when the pattern is empty. A plain loop: lines are a few dozen
-// characters, too short for a library search to pay its call.
+// or when the pattern is empty. The patterns are a few characters long: the
+// library finds their first character, and the rest is compared here.
 inline size_t FindIn(TextView s, TextView pattern, size_t from = 0) {
   const size_t m = pattern.size();
-  if (m == 0 || s.size() < m) return TextView::npos;
-  for (size_t i = from; i + m <= s.size(); ++i) {
-    if (s[i] != pattern[0]) continue;
+  if (m == 0) return TextView::npos;
+  for (size_t i = s.find(pattern[0], from); i != TextView::npos && i + m <= s.size();
+       i = s.find(pattern[0], i + 1)) {
     size_t k = 1;
     while (k < m && s[i + k] == pattern[k]) ++k;
     if (k == m) return i;
