@@ -276,7 +276,7 @@ TEST_F(DriverTest, BaseUrlAndPageBasePath) {
     xml::XmlNode* french = xml::AppendElement(xml::ChildByPosition(xml::RootElement(SettingsDoc), 1), TXT("language"));
     xml::SetAttribute(french, TXT("pad"), TXT("fr"));
     Settings.LanguageRows = {french};
-    Shell.SelectedLanguage = c.language;
+    Settings.SelectedLanguage = c.language;
     EXPECT_EQ(S8(BuildBaseUrl()), c.base) << c.url << " " << c.language;
   }
   Settings.LanguageRows.clear();

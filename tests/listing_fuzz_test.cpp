@@ -16,6 +16,7 @@ class MalformedPageTest : public ListingTest {
   void SetUp() override {
     ListingTest::SetUp();
     gui::SetState(Gadgets.DoubleIdentCheck, 0);  // duplicates are kept, nobody is asked
+    Listing.Options.AskDoubleIdents = false;
   }
 
   // Reduces and parses the page; the results must be well-formed XML.
@@ -36,6 +37,7 @@ class MalformedPageTest : public ListingTest {
     headless::Reset();
     BuildMainWindow();
     gui::SetState(Gadgets.DoubleIdentCheck, 0);
+    Listing.Options.AskDoubleIdents = false;
     ClearCollections();
     NewDownloadDoc();
   }
@@ -123,7 +125,7 @@ TEST_F(MalformedPageTest, SeededRandomPagesFinish) {
   for (int n = 0; n < pages; ++n) {
     SCOPED_TRACE(n);
     Restart();
-    Shell.DiscardHiddenFlag = n % 2 == 1;
+    Listing.Options.DiscardHidden = n % 2 == 1;
     Listing.SkipRadio = n % 3 == 0;
     std::string page;
     const size_t size = 20000 + random() % 40000;

@@ -303,7 +303,7 @@ TEST_F(ReductionTest, DiscardHiddenRemovesOnlyTheLastTransponderOfAPageWithoutRo
   for (bool discard : {false, true}) {
     SCOPED_TRACE(discard);
     NewDownloadDoc();
-    Shell.DiscardHiddenFlag = discard;
+    Listing.Options.DiscardHidden = discard;
     Parse(page);
     ASSERT_EQ(xml::ChildCount(Satellite()), discard ? 1 : 2);
     EXPECT_EQ(Attr(Transponder(), "frequency"), "10719");

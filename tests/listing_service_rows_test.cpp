@@ -242,7 +242,7 @@ TEST_F(ServiceRowsTest, DoubleIdentQuestionShowsTheDecodedName) {
 }
 
 TEST_F(ServiceRowsTest, TranspondersOnlyStoresAndCountsNothing) {
-  Shell.TranspondersOnlyFlag = true;
+  Listing.Options.TranspondersOnly = true;
   Add({"tv", "A", "Spain", "News", "P", "", "1", "", "5 English=eng"});
   Add({"tv", "B", "Spain", "News", "P", "", "1"});  // no element, so no question
   EXPECT_EQ(xml::ChildCount(Transponder()), 0);

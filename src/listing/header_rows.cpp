@@ -6,7 +6,7 @@
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/xml_doc.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 using namespace listing_text;
 

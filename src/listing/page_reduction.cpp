@@ -9,7 +9,7 @@
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
-#include "shell/failure_messages.h"
+#include "data/failure_messages.h"
 
 using namespace listing_text;
 

@@ -8,8 +8,6 @@
 #include "listing/listing_text.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
 
 using namespace listing_text;
 
@@ -121,7 +119,7 @@ void AddService(ServiceBlock b) {
     const Text firstName = xml::GetAttribute(first, TXT("name"));
     // Unticked, nothing is asked and no row is lost.
     DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
-    if (gui::GetState(Gadgets.DoubleIdentCheck) == 1) {
+    if (Listing.Options.AskDoubleIdents) {
       choice = AskDoubleIdent(
           xml::GetAttribute(l.CurrentSatellite, TXT("name")),
           xml::GetAttribute(l.CurrentTransponder, TXT("frequency")) +
@@ -142,7 +140,7 @@ void AddService(ServiceBlock b) {
     }
   }
 
-  if (Shell.TranspondersOnlyFlag) return;
+  if (Listing.Options.TranspondersOnly) return;
 
   Text kind;
   bool skip;
