@@ -12,14 +12,19 @@ using namespace listing_text;
 
 namespace {
 
-void ReadCell() { AssignTrimmed(Listing.WorkText, ReadWorkLine(Listing.TempFileIn)); }
+Text ReadCell() { return Trimmed(ReadWorkLine(Listing.TempFileIn)); }
 
-Text Cell() { return Trimmed(Listing.WorkText); }
+// A cell with the start tags of stripped removed, blanks trimmed.
+Text CellText(Text cell, std::initializer_list<TextView> stripped) {
+  StripTags(cell, stripped);
+  return Trimmed(cell);
+}
 
-// A cell in <TD ...> ... </TD>: its text without the two tags.
-Text PlainCell() {
-  StripTags({TXT("<TD"), TXT("</TD")});
-  return Cell();
+// A cell holding an id, without ":".
+Text IdCellText(Text cell) {
+  StripTags(cell, {TXT("<TD"), TXT("</TD")});
+  RemoveIn(cell, TXT(":"));
+  return Trimmed(cell);
 }
 
 // The symbol-rate cell of a header line from start: up to the " (" that opens
@@ -79,68 +84,48 @@ void SetStreamAttributes(xml::XmlNode* transponder, const Text& w) {
 }  // namespace
 
 void ReduceTransponderHeader() {
-  ListingState& l = Listing;
-  Text& line = l.CurrentLine;
+  Text position = ReadCell();
+  StripTags(position, {TXT("<TD"), TXT("</TD")});
+  RemoveIn(position, TXT("&deg;"));
 
-  ReadCell();  // position
-  StripTags({TXT("<TD"), TXT("</TD")});
-  RemoveIn(l.WorkText, TXT("&deg;"));
-  line = TXT(" (") + Cell() + TXT(")");
+  Text name = ReadCell();  // behind a span
+  CutBefore(name, TXT("</span"));
 
-  ReadCell();  // satellite name, behind a span
-  CutBefore(TXT("</span"));
-  StripTags({TXT("</span"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line = Cell() + line + TXT(" - ");
+  Text frequency = ReadCell();  // a stray empty line before it is skipped
+  if (frequency.size() < 3) frequency = ReadCell();
 
-  ReadCell();  // frequency; a stray empty line before it is skipped
-  if (l.WorkText.size() < 3) ReadCell();
-  line += PlainCell();
+  const Text polarization = ReadCell();
+  const Text number = ReadCell();
+  const Text beam = ReadCell();
+  const Text system = ReadCell();
+  const Text modulation = ReadCell();
+  const Text rateAndFec = ReadCell();
+  const Text tenth = ReadCell();
+  const Text nid = ReadCell();
+  const Text tid = ReadCell();
 
-  ReadCell();  // polarization
-  line += TXT(" ") + PlainCell();
-
-  ReadCell();  // transponder number
-  StripTags({TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" - Txp: ") + Cell();
-
-  ReadCell();  // beam
-  StripTags({TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" - Beam: ") + Cell();
-
-  ReadCell();  // system
-  line += TXT("  ") + PlainCell();
-
-  ReadCell();  // modulation
-  line += TXT(" (") + PlainCell() + TXT(")");
-
-  ReadCell();  // symbol rate and FEC
-  StripTags({TXT("<TD"), TXT("<A"), TXT("</A"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" - ") + Cell();
-
-  ReadCell();  // tenth cell
-  StripTags({TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")});
-  line += TXT(" (") + Cell() + TXT(")");
-
-  ReadCell();  // network id
-  StripTags({TXT("<TD"), TXT("</TD")});
-  RemoveIn(l.WorkText, TXT(":"));
-  line += TXT(" - NID:") + Cell();
-
-  ReadCell();  // transponder id
-  StripTags({TXT("<TD"), TXT("</TD")});
-  RemoveIn(l.WorkText, TXT(":"));
-  line += TXT(" - TID:") + Cell();
-
-  WriteWorkLine(l.ReducedFileOut, TXT("--->>>"));
+  Text line = CellText(name, {TXT("</span"), TXT("<A"), TXT("</A"), TXT("</TD")}) + TXT(" (") +
+              Trimmed(position) + TXT(") - ");
+  line += CellText(frequency, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" ") + CellText(polarization, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" - Txp: ") + CellText(number, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT(" - Beam: ") + CellText(beam, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT("  ") + CellText(system, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" (") + CellText(modulation, {TXT("<TD"), TXT("</TD")}) + TXT(")");
+  line += TXT(" - ") + CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT(" (") + CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")}) +
+          TXT(")");
+  line += TXT(" - NID:") + IdCellText(nid);
+  line += TXT(" - TID:") + IdCellText(tid);
   ShrinkBlanks(line);
-  WriteWorkLine(l.ReducedFileOut, line);
-  l.CurrentLine.clear();
-  l.WorkText.clear();
+
+  WriteWorkLine(Listing.ReducedFileOut, TXT("--->>>"));
+  WriteWorkLine(Listing.ReducedFileOut, line);
 }
 
-TransponderResult AddTransponder() {
+TransponderResult AddTransponder(const Text& headerLine) {
   ListingState& l = Listing;
-  Text w = l.WorkText;
+  Text w = headerLine;
   if (Contains(w, TXT("16APSK"))) return TransponderResult::Skipped;
   w = Mid(w, Find(w, TXT(")")) + 1);
   const Text frequencyAndPolarization = Trim(Field(w, 2, TXT("-")));

@@ -58,8 +58,6 @@ void ClearCollections() {
   Listing.KnownGenres.clear();
   Listing.KnownLanguages.clear();
   Listing.ProviderByKey.clear();
-  Listing.LastProviderText.clear();
-  Listing.LastProvider = 0;
 }
 
 Text BuildBaseUrl() {
