@@ -28,6 +28,13 @@ int TreeStatusLine(int tree) {
   return 0;
 }
 
+Text TreeFileStatus(const Text& path) {
+  const Text lamedb = kFolderSeparator + TXT("lamedb");
+  if (path.size() > lamedb.size() && path.compare(path.size() - lamedb.size(), lamedb.size(), lamedb) == 0)
+    return TXT("Enigma2 settings: ") + path.substr(0, path.size() - lamedb.size());
+  return path;
+}
+
 void AppendNode(int tree, int level, const Text& line) {
   std::vector<BouquetNode>* nodes = TreeNodes(tree);
   if (!nodes) return;

@@ -242,8 +242,8 @@ void BuildMainWindow() {
 }
 
 void ShowTreeFiles() {
-  gui::SetText(Gadgets.StatusLine1, Bouquets.LeftTreeFile);
-  gui::SetText(Gadgets.StatusLine2, Bouquets.RightTreeFile);
+  gui::SetText(Gadgets.StatusLine1, TreeFileStatus(Bouquets.LeftTreeFile));
+  gui::SetText(Gadgets.StatusLine2, TreeFileStatus(Bouquets.RightTreeFile));
 }
 
 int MainPanelChanged(int, int, int, int) {
