@@ -12,6 +12,7 @@
 
 #include "bouquets/bouqets.h"
 #include "common/text.h"
+#include "data/gadgets.h"
 #include "enigma2/enigma2_list.h"
 #include "enigma2/enigma2_trees.h"
 #include "platform/gui.h"

@@ -16,12 +16,12 @@
 #include "bouquets/import_files.h"
 #include "bouquets/service_entry.h"
 #include "common/files.h"
+#include "data/failure_messages.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 #include "enigma2/enigma2_list.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "bouquets/bouqets.h"
 #include "common/encoding.h"
 #include "common/files.h"
+#include "data/gadgets.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
 
 // Defined here for the trees' nodes: type items keep the root file's name,
 // bouquet items how the bouquet was read, service items the item's origin
