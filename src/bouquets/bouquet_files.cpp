@@ -116,7 +116,7 @@ void MakeBouquetFiles() {
   MakeListBouquets(Gadgets.LanguageFilterList);
   MakeHdtvBouquet();
   WriteCombinedFile(TXT("Orbvane"));
-  ClearCombinedLists();
+  if (!Bouquets.KeepCombinedLists) ClearCombinedLists();
   Bouquets.ImportWalk = DataFileWalk{};
   ShowTally(Strangers);
 }

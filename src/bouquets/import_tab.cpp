@@ -66,7 +66,7 @@ int TickFilterListPressed(int, int, int gadget, int) {
   return 0;
 }
 
-int MakeImportPressed(int, int, int, int) {
+bool ImportDocumentsLoaded() {
   struct Needed {
     int document;
     const Char* missing;
@@ -81,9 +81,14 @@ int MakeImportPressed(int, int, int, int) {
   for (const Needed& n : kNeeded) {
     if (!xml::IsLoaded(n.document)) {
       gui::SetText(Gadgets.VersionText, n.missing);
-      return 0;
+      return false;
     }
   }
+  return true;
+}
+
+int MakeImportPressed(int, int, int, int) {
+  if (!ImportDocumentsLoaded()) return 0;
   // "Created" only when every file of the step was written.
   const int failuresBefore = WriteFailureCount();
   MakeBouquetFiles();

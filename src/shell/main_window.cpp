@@ -4,6 +4,8 @@
 #include "bouquets/tree_search.h"
 
 #include "bouquets/bouqets.h"
+#include "enigma2/enigma2_import.h"
+#include "enigma2/enigma2_trees.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "shell/orbvane_xmlplus.h"
@@ -122,7 +124,7 @@ void BuildBouquetsPage() {
   g.DeselectAllListButton = Button("DeselectAllListButton", 375, 225, 140, 20,
                                    TXT("Deselect all"), false, TickFilterListPressed);
   g.MakeImportButton = Button("MakeImportButton", 375, 325, 180, 40,
-                              TXT("Make DreamboxEdit import files"), true, MakeImportPressed);
+                              TXT("Make DreamboxEdit import files"), true, MakeImportWithEnigma2Pressed);
   // Read by the receiver-file writer; no handler of its own.
   g.Enigma2Check =
       CheckBox("Enigma2Check", 375, 145, 200, TXT("Also write Enigma2 settings"), false);
@@ -184,13 +186,13 @@ void BuildTreesPage() {
   g.LeftTree = BouquetTree("LeftTree", 15);
   g.RightTree = BouquetTree("RightTree", 470);
   g.LoadRightButton =
-      Button("LoadRightButton", 395, 25, 70, 20, TXT("Load right"), false, LoadTreePressed);
+      Button("LoadRightButton", 395, 25, 70, 20, TXT("Load right"), false, LoadTreeOrFolderPressed);
   g.LoadLeftButton =
-      Button("LoadLeftButton", 310, 25, 70, 20, TXT("Load left"), false, LoadTreePressed);
+      Button("LoadLeftButton", 310, 25, 70, 20, TXT("Load left"), false, LoadTreeOrFolderPressed);
   g.SaveRightButton =
-      Button("SaveRightButton", 395, 55, 70, 20, TXT("Save right"), true, SaveTreePressed);
+      Button("SaveRightButton", 395, 55, 70, 20, TXT("Save right"), true, SaveTreeOrFolderPressed);
   g.SaveLeftButton =
-      Button("SaveLeftButton", 310, 55, 70, 20, TXT("Save left"), true, SaveTreePressed);
+      Button("SaveLeftButton", 310, 55, 70, 20, TXT("Save left"), true, SaveTreeOrFolderPressed);
   g.ClearRightButton =
       Button("ClearRightButton", 395, 85, 70, 20, TXT("Clear right"), false, ClearTreePressed);
   g.ClearLeftButton =
