@@ -160,7 +160,7 @@ bool ReadTextLines(const Text& path, std::vector<Text>& lines) {
 
 // The new content goes to path + ".new" first; only a completely written,
 // closed and flushed file replaces the old one.
-bool WriteFileAtomically(const Text& path, const std::string& bytes) {
+bool WriteFileAtomically(const Text& path, const std::string& bytes, FileReaders readers) {
   const fs::path target = ToFsPath(path);
   const fs::path temporary = ToFsPath(path + TXT(".new"));
   std::error_code ec;
@@ -169,7 +169,7 @@ bool WriteFileAtomically(const Text& path, const std::string& bytes) {
     return false;
   }
   std::string reason;
-  if (!WriteBytesDurably(temporary, bytes, reason)) {
+  if (!WriteBytesDurably(temporary, bytes, reason, readers)) {
     NoteFailure(reason);
     fs::remove(temporary, ec);
     return false;

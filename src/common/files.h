@@ -49,10 +49,15 @@ std::vector<Text> SplitLines(const Text& text);
 // All lines of a text file; false when it cannot be read.
 bool ReadTextLines(const Text& path, std::vector<Text>& lines);
 
+// Who may read a file written: whoever the system's defaults let, or only its
+// owner (a file holding a password). Ignored where the system has no modes.
+enum class FileReaders { Anyone, OwnerOnly };
+
 // Writes bytes to a file beside path (path + ".new"), flushes it to the disk
 // and renames it over path, so that path holds either its old content or the
 // whole new content, never a part.
-bool WriteFileAtomically(const Text& path, const std::string& bytes);
+bool WriteFileAtomically(const Text& path, const std::string& bytes,
+                         FileReaders readers = FileReaders::Anyone);
 
 // The system's reason for the last failed write of the writers above and
 // below, for example "No space left on device".

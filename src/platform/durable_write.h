@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "common/files.h"  // FileReaders
+
 // Creates or truncates path and writes bytes, then flushes them to the disk.
 // False with the system's reason (for example "No space left on device").
 bool WriteBytesDurably(const std::filesystem::path& path, const std::string& bytes,
-                       std::string& reason);
+                       std::string& reason, FileReaders readers = FileReaders::Anyone);
 
 // Makes a rename inside folder durable; failures are of no consequence.
 void SyncFolder(const std::filesystem::path& folder);

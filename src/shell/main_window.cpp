@@ -8,6 +8,7 @@
 #include "enigma2/enigma2_trees.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
+#include "receiver/receiver_box.h"
 #include "shell/orbvane_xmlplus.h"
 #include "shell/satellites_tab.h"
 
@@ -213,6 +214,7 @@ void BuildTreesPage() {
   g.RemoveNotFoundCheck =
       CheckBox("RemoveNotFoundCheck", 335, 275, 130, TXT("Remove not found"), true);
   BuildSearchAndReceiverBox();
+  RegisterReceiverHandlers();
 }
 
 }  // namespace
