@@ -183,7 +183,7 @@ int GetFromReceiverPressed(int, int, int gadget, int) {
   if (!receiver::FetchReceiverFiles(address, folder, false, Options(),
                                     StatusProgress(statusLine, address.Host), fetched, error)) {
     RemoveEmptyFolder(folder);
-    ShowTreeFiles();
+    gui::SetText(statusLine, address.Host + TXT(": nothing fetched"));
     gui::ShowMessage(kGetTitle, receiver::WithoutPassword(error, address.Password),
                      gui::kMessageOk);
     return 0;
