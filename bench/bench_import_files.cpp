@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "bouquets/bouqets.h"
+#include "data/filter_lists.h"
 #include "bouquets/import_files.h"
 #include "common/files.h"
 #include "platform/gui.h"
@@ -25,7 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
 #include "shell/settings.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 namespace fs = std::filesystem;
 
@@ -148,9 +149,9 @@ int main(int argc, char** argv) {
   ResetProgramState();
   Settings = SettingsState{};
   BuildMainWindow();
-  Shell.OutputFolder = WithTrailingSeparator(FromFsPath(dir));
+  Folders.OutputFolder = WithTrailingSeparator(FromFsPath(dir));
   CreateOutputSubfolders();
-  bool ok = ReloadFilterLists(Shell.OutputFolder);
+  bool ok = ReloadFilterLists(Folders.OutputFolder);
   TickFirstRows(Gadgets.CountryList, kTickedCountries);
   TickFirstRows(Gadgets.ProviderList, kTickedProviders);
   TickFirstRows(Gadgets.GenreList, kTickedGenres);

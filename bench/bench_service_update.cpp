@@ -22,7 +22,7 @@
 #include "platform/gui_headless.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "common/files.h"
 #include "listing/htmllib.h"
 #include "platform/xml_doc.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 namespace page_bench {
 

@@ -76,7 +76,7 @@ TEST_F(BouquetFormatTest, ControlCharactersInsideValuesBecomeBlanks) {
   ASSERT_TRUE(ReadTextLines(TXT("c.txt"), lines));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(Field(lines[1], 1, TXT("\t")), TXT("A B C D"));
-  EXPECT_EQ(FieldCount(lines[1], TXT("\t")), 22);
+  EXPECT_EQ(CountOccurrences(lines[1], TXT("\t")) + 1, 22);
 }
 
 TEST_F(BouquetFormatTest, ReadingGivesBackEveryWrittenValue) {

@@ -103,4 +103,40 @@ TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFiles
   listing_site::ExpectDownloadedFiles("out", *server_);
 }
 
+// A page of multistream and ACM/VCM transponders and texts with character
+// references, in the site's own header markup.
+class MultistreamDownloadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<listing_test::ListingServer>(std::vector<std::string>{"--map", "9.0E=multistream"});
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+  void SetUp() override {
+    SKIP_WITHOUT_LISTING_SERVER(*server_);
+    CopyFlagPictures();
+    fs::create_directories("out");
+    listing_site::WriteSettings(*server_,
+                                "    <satellite name=\"EUTELSAT 9B\" position=\"9.0E\" selected=\"yes\" tv=\"yes\" "
+                                "radio=\"yes\" data=\"yes\" feed=\"yes\"/>\r\n");
+  }
+
+  static std::unique_ptr<listing_test::ListingServer> server_;
+  TempWorkFolder folder_;
+};
+
+std::unique_ptr<listing_test::ListingServer> MultistreamDownloadTest::server_;
+
+TEST_F(MultistreamDownloadTest, EveryHeaderShapeGivesItsRateFecAndStreamAndTextsAreDecoded) {
+  const ScenarioResult r = RunScenario(
+      "click DownloadButton\n"
+      "folder out/\n"
+      "expect VersionText \"Done. Satellites:1 Transponders:15 Tvs:30 (HD/3D=0) Radios:0 Datas:0 Feeds:0\"\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
+  EXPECT_EQ(Count(r.out, "dialog "), 0u) << r.out;
+  const fs::path expected = SourceDir() / "tests" / "fixtures" / "download" / "multistream";
+  for (const char* name : {"orbvane.xml", "country.xml", "genre.xml", "provider.xml", "language.xml"})
+    EXPECT_EQ(ReadBytes(fs::path("out") / name), ExpectedBytes(expected, name, *server_)) << name;
+}
+
 }  // namespace

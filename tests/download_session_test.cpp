@@ -50,7 +50,7 @@ class DownloadSession : public ::testing::Test {
     return names;
   }
   fs::path dir_;
-  net::DownloadOptions options_;
+  net::TransferOptions options_;
 };
 
 std::string Describe(const net::DownloadResult& r) {

@@ -282,4 +282,187 @@ TEST_F(FailureReportingTest, ManyStrangeElementsGiveOneBoxWithACount) {
   EXPECT_NE(r.out.find("... 2 in all"), std::string::npos) << r.out.substr(0, 3000);
 }
 
+// ---- Saving trees ----
+
+// A bouquet list line from its 26 columns.
+std::string EntryLine(const std::vector<std::string>& columns, const std::string& end) {
+  std::string line;
+  for (const std::string& column : columns) line += (line.empty() ? "" : "\t") + column;
+  return line + end;
+}
+
+const std::string kBouquetHeader =
+    "Bouquetnumber\tSequence nr in Bouquet\tBouquet Type\tBouquet Name\tService Name\tPackage\tType\t"
+    "Satellite position\tSatellite name\tFrequency\tSymbolrate\tPolarization\tFEC\tService ID\t"
+    "Transponder ID\tNetwork ID\tNamespace\tChannelnumber\tVideo PID\tAudio PID\tTeletext PID\t"
+    "PCR PID\tAC3 PID\tFlags\tSystem\tModulation\r\n";
+
+// Columns of a service in bouquet "M\xFCnchen" (cp1252), with integer columns
+// spelled as no writer of this program would: hexadecimal, leading zeros, a
+// namespace beyond 32 bits.
+std::vector<std::string> MunichColumns(const std::string& sequence, const std::string& name,
+                                       const std::string& sid) {
+  return {"0", sequence, "User Bouquets TV", "M\xFCnchen", name, "ARD", "$1F", "19.2",
+          "19.2E Astra 1KR", "11836000", "27500000", "H", "3/4", sid, "1101", "1", "3000000000",
+          "007", "5101", "5102", "5104", "5101", "5106", "0", "DVB-S", "QPSK"};
+}
+
+class SavingTreesTest : public FailureReportingTest {
+ protected:
+  void SetUp() override {
+    CopyFlagPictures();
+    // The first run writes the settings file; later scenarios ask nothing.
+    ASSERT_EQ(RunScenario("file cancel\n").exitCode, 0);
+  }
+  ScenarioResult LoadAndSave(const std::string& input, const std::string& actions) {
+    WriteBytes("in.txt", input);
+    return RunScenario("tab MainPanel 2\nfile in.txt\nclick LoadLeftButton\n" + actions +
+                       "file out.txt\nclick SaveLeftButton\n");
+  }
+};
+
+TEST_F(SavingTreesTest, UnchangedEntriesAreSavedWithTheBytesTheyWereReadFrom) {
+  // Lines ending with CR LF, as in a DreamboxEdit export; blanks around a value.
+  const std::string first = EntryLine(MunichColumns("0", "BR M\xFCnchen", "28110"), "\r\n");
+  const std::string second = EntryLine(MunichColumns("1", "  ZDF  ", "28006"), "\r\n");
+  // Numbered 7 where saving numbers it 2: only that column changes.
+  std::vector<std::string> third = MunichColumns("7", "Sch\xF6n", "28007");
+  const std::string radio = EntryLine({"0", "0", "User Bouquets Radio", "R", "Bayern 3", "ARD", "2",
+                                       "19.2", "19.2E Astra 1KR", "11836000", "27500000", "H", "3/4",
+                                       "28400", "1101", "1", "0x00C00000", "0", "0", "5201", "0",
+                                       "5201", "0", "0", "DVB-S", "QPSK"},
+                                      "\n");
+  const std::string input = kBouquetHeader + first + second + EntryLine(third, "\n") + radio;
+  const ScenarioResult r = LoadAndSave(input, "");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  // Entry lines end with LF, as the format has them.
+  auto withLf = [](const std::string& line) { return line.substr(0, line.size() - 2) + "\n"; };
+  third[1] = "2";
+  EXPECT_EQ(ReadBytes("out.txt"),
+            kBouquetHeader + withLf(first) + withLf(second) + EntryLine(third, "\n") + radio);
+}
+
+TEST_F(SavingTreesTest, AChangedEntryKeepsTheBytesOfItsUnchangedColumns) {
+  const std::string input = kBouquetHeader + EntryLine(MunichColumns("0", "BR M\xFCnchen", "28110"), "\r\n");
+  // The bouquet renamed: the line is written anew, with LF, its other columns as read.
+  const ScenarioResult r = LoadAndSave(input, "click EditModeCheck\nclick LeftTree 1\ntype Bayern\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  std::vector<std::string> renamed = MunichColumns("0", "BR M\xFCnchen", "28110");
+  renamed[3] = "Bayern";
+  EXPECT_EQ(ReadBytes("out.txt"), kBouquetHeader + EntryLine(renamed, "\n"));
+}
+
+TEST_F(SavingTreesTest, BlankLinesAreLeftOutWithoutABox) {
+  // Each blank line makes a type, a bouquet and a service item of its own, so
+  // each service below one starts a bouquet numbered 0 again.
+  const std::string one = EntryLine(MunichColumns("0", "One", "1"), "\n");
+  const std::string two = EntryLine(MunichColumns("0", "Two", "2"), "\n");
+  const std::string three = EntryLine(MunichColumns("0", "Three", "3"), "\n");
+  const ScenarioResult r = LoadAndSave(kBouquetHeader + one + "\n\n" + two + "\r\n" + three, "");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
+  EXPECT_EQ(ReadBytes("out.txt"), kBouquetHeader + one + two + three);
+}
+
+// ---- Updating trees ----
+
+// A data folder whose data file knows one satellite and none of the services.
+void WriteDataFolder(const fs::path& folder, const std::string& beforeSatellite = "") {
+  fs::create_directories(folder);
+  WriteBytes(folder / "orbvane.xml", "<orbvane_list>" + beforeSatellite +
+                                         "<satellite name=\"Astra 1KR\" position=\"19.2E\"><transponder "
+                                         "frequency=\"11836\" polarization=\"H\"/></satellite></orbvane_list>");
+  WriteBytes(folder / "country.xml", "<country_list/>");
+  WriteBytes(folder / "genre.xml", "<genre_list/>");
+  WriteBytes(folder / "provider.xml", "<provider_list/>");
+  WriteBytes(folder / "language.xml", "<language_list/>");
+}
+
+// A bouquet file of `count` services in one bouquet.
+std::string ManyServices(int count) {
+  std::string file = kBouquetHeader;
+  for (int i = 0; i < count; ++i)
+    file += EntryLine(MunichColumns(std::to_string(i), "Service " + std::to_string(i), std::to_string(i + 1)),
+                      "\n");
+  return file;
+}
+
+TEST_F(FailureReportingTest, AnUpdateWhoseReportCannotBeWrittenRemovesNothing) {
+  SmallDisk disk;
+  MOUNT_SMALL_DISK_OR_SKIP(disk, "w", 256);
+  fs::current_path("w");
+  CopyFlagPictures();
+  fs::create_directories("ALL");
+  fs::create_directories("FTA");
+  WriteBytes("ovn_settings.xml", SettingsWith(""));
+  WriteBytes("updated_removed_services.txt", "earlier report\r\n");
+  fs::current_path("..");
+  WriteDataFolder("data");
+  WriteBytes("in.txt", ManyServices(2000));  // a report of about 200 KB
+  // Room for the settings at exit, not for the report.
+  disk.FillLeaving(16 * 1024);
+
+  const std::string here = fs::current_path().string() + "/";
+  const ScenarioResult r = RunScenarioIn("w", "click LoadBouquetsButton\nfolder " + here + "data/\n"
+                                              "tab MainPanel 2\nfile " + here + "in.txt\n"
+                                              "click LoadRightButton\nclick UpdateRightButton\n"
+                                              "dump\nnodes RightTree\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos)
+      << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("updated_removed_services.txt\\rNo space left on device\\rThe update stopped: "
+                       "no service was changed or removed.\" -> OK"),
+            std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_EQ(Count(r.out, "message "), 1u) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("StatusLine2 kind=text text=\"FAILED, writing updated_removed_services.txt; the tree "
+                       "stays as it was.\""),
+            std::string::npos);
+  EXPECT_NE(r.out.find("RightTree nodes=2002\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes("w/updated_removed_services.txt"), "earlier report\r\n");
+  EXPECT_FALSE(fs::exists("w/updated_removed_services.txt.new"));
+}
+
+TEST_F(FailureReportingTest, StrangeElementsAreCountedOncePerImportWhateverTheTickedRows) {
+  CopyFlagPictures();
+  WriteBytes("ovn_settings.xml", SettingsWith(""));
+  fs::create_directories("data");
+  std::string strangers;
+  for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
+  std::string services;
+  for (const char* country : {"X", "Y", "Z"})
+    services += std::string("<service name=\"S") + country + "\" sid=\"1\" country=\"" + country + "\"/>";
+  WriteBytes("data/orbvane.xml", "<orbvane_list>" + strangers +
+                                     "<satellite name=\"S\" position=\"1.0E\"><transponder>" + services +
+                                     "</transponder></satellite></orbvane_list>");
+  WriteBytes("data/country.xml",
+             "<country_list><country name=\"X\"/><country name=\"Y\"/><country name=\"Z\"/></country_list>");
+  WriteBytes("data/genre.xml", "<genre_list/>");
+  WriteBytes("data/provider.xml", "<provider_list/>");
+  WriteBytes("data/language.xml", "<language_list/>");
+  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntick CountryList 0 on\n"
+                                       "tick CountryList 1 on\ntick CountryList 2 on\nclick MakeImportButton\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
+  // One box for the bouquet files and one for the services file, each
+  // counting every strange element once.
+  EXPECT_EQ(Count(r.out, "message \"Something is wrong\""), 2u) << r.out.substr(0, 2000);
+  EXPECT_EQ(Count(r.out, "\\r... 1000 in all\" -> OK"), 2u) << r.out.substr(0, 2000);
+}
+
+TEST_F(FailureReportingTest, AnUpdateGathersItsStrangeElementsInOneBox) {
+  CopyFlagPictures();
+  WriteBytes("ovn_settings.xml", SettingsWith(""));
+  std::string strangers;
+  for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
+  WriteDataFolder("data", strangers);
+  WriteBytes("in.txt", ManyServices(3));
+  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntab MainPanel 2\n"
+                                       "file in.txt\nclick LoadRightButton\nclick UpdateRightButton\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
+  EXPECT_EQ(Count(r.out, "message "), 1u) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("message \"Something is wrong\" \"Not found services, see file: "
+                       "updated_removed_services.txt\\rNot a satellite stranger\\rNot a satellite stranger"),
+            std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("\\r... 1000 in all\" -> OK"), std::string::npos) << r.out.substr(0, 2000);
+}
+
 }  // namespace

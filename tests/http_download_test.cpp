@@ -113,7 +113,7 @@ class HttpDownloadFromServer : public HttpDownload {
     return names;
   }
   static std::unique_ptr<listing_test::ListingServer> server_;
-  net::DownloadOptions options_;
+  net::TransferOptions options_;
 };
 
 std::unique_ptr<listing_test::ListingServer> HttpDownloadFromServer::server_;
@@ -222,7 +222,7 @@ TEST_F(HttpDownload, HttpsChecksTheCertificateAndTheHostName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    net::DownloadOptions options;
+    net::TransferOptions options;
     options.stallSeconds = 2;
     if (c.trustOwnCertificate) options.trustedCertificates = FromFsPath(cert);
     Text error;

@@ -4,12 +4,13 @@
 
 #include "bouquets/bouqets.h"
 #include "bouquets/import_files.h"
+#include "data/filter_lists.h"
 #include "bouquets/service_entry.h"
 #include "common/files.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 namespace {
 
@@ -45,14 +46,14 @@ class ImportFilesTest : public ::testing::Test {
     ResetProgramState();
     Settings = SettingsState{};
     BuildMainWindow();
-    Shell.OutputFolder = WithTrailingSeparator(WorkingFolder());
+    Folders.OutputFolder = WithTrailingSeparator(WorkingFolder());
     CreateOutputSubfolders();
   }
   // Writes the data file and list files into the working folder and loads them.
   void Load(const std::string& data, const char* const (*lists)[2] = kListFiles) {
     WriteBytes("orbvane.xml", data);
     for (int i = 0; i < 4; ++i) WriteBytes(lists[i][0], lists[i][1]);
-    ASSERT_TRUE(ReloadFilterLists(Shell.OutputFolder));
+    ASSERT_TRUE(ReloadFilterLists(Folders.OutputFolder));
   }
   std::vector<std::string> Boxes() {
     std::vector<std::string> boxes;
@@ -259,7 +260,7 @@ TEST_F(ImportFilesTest, BouquetNameThatCannotBeAFileNameIsReportedAndTheRunGoesO
   gui::SetItemState(Gadgets.CountryList, 0, gui::kItemTicked);
   gui::SetItemState(Gadgets.CountryList, 1, gui::kItemTicked);
   MakeBouquetFiles();
-  const std::string path = U(Shell.AllFolder) + "Bouquet_" + longName + "_tv.txt";
+  const std::string path = U(Folders.AllFolder) + "Bouquet_" + longName + "_tv.txt";
   EXPECT_EQ(Boxes(), std::vector<std::string>{"File write error.|Could not create bouquet " + path +
                                               "\rFile name too long"});
   EXPECT_TRUE(fs::exists("ALL/Bouquet_Germany_tv.txt"));
@@ -280,7 +281,7 @@ TEST_F(ImportFilesTest, FilesAreReplacedWholeOrLeftAsTheyWere) {
     fs::create_directory(fs::path("ALL") / (std::string(name) + ".new"));
   }
   MakeImportPressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MakeImportButton, gui::kLeftClick);
-  const std::string all = U(Shell.AllFolder);
+  const std::string all = U(Folders.AllFolder);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "File write error.|Could not create bouquet " + all + "Bouquet_Germany_radio.txt\rIs a directory",
                          "File write error.|Could not create bouquet " + all + "Bouquet_Orbvane_ALL.txt\rIs a directory",
@@ -342,7 +343,7 @@ TEST_F(ImportFilesTest, FilterListsKeepFileOrderAndRestoreRememberedTicks) {
 
   // A failed reload leaves the lists as they were.
   fs::remove("language.xml");
-  EXPECT_FALSE(ReloadFilterLists(Shell.OutputFolder));
+  EXPECT_FALSE(ReloadFilterLists(Folders.OutputFolder));
   EXPECT_EQ(rows(Gadgets.GenreList), "News+;News+;news-;News+;");
   xml::FreeSlot(SettingsDoc);
 }

@@ -61,7 +61,7 @@ TEST_F(DoubleIdentTest, EachButtonDecidesWhatIsStored) {
     Add("tv", "B", "Italy", "1", "");
     EXPECT_EQ(Services(), c.services);
     EXPECT_EQ(Listing.TvCount, c.tvCount);
-    EXPECT_EQ(Shell.DoubleIdentDialog, 0);
+    EXPECT_EQ(Listing.DoubleIdentDialog, 0);
     EXPECT_EQ(headless::FindWindow("DoubleIdentDialog"), 0);
   }
   EXPECT_TRUE(headless::UnusedAnswers().empty());
@@ -72,7 +72,7 @@ TEST_F(DoubleIdentTest, DialogShowsBothServicesAndConsumesEveryOtherEvent) {
   headless::SetDialogHook([&](const headless::DialogRecord& record) {
     if (record.kind != "dialog") return;
     const int dialog = headless::FindWindow("DoubleIdentDialog");
-    EXPECT_EQ(dialog, Shell.DoubleIdentDialog);
+    EXPECT_EQ(dialog, Listing.DoubleIdentDialog);
     EXPECT_EQ(S8(headless::WindowTitle(dialog)), "Double service ident within transponder");
     EXPECT_EQ(gui::WindowX(dialog), gui::WindowX(Gadgets.MainWindow));
     EXPECT_EQ(gui::WindowY(dialog), gui::WindowY(Gadgets.MainWindow));
@@ -111,6 +111,7 @@ TEST_F(DoubleIdentTest, SameIdOnAnotherTransponderOrUntickedCheckAsksNothing) {
   // Unticked: both services are kept.
   headless::UserClick(Gadgets.DoubleIdentCheck, gui::kLeftClick);
   ASSERT_EQ(gui::GetState(Gadgets.DoubleIdentCheck), 0);
+  Listing.Options = ReadDownloadOptions();
   Add("tv", "C", "Germany", "1", "");
   EXPECT_EQ(Services(2), (std::vector<std::string>{"B/Germany/", "C/Germany/"}));
   EXPECT_TRUE(headless::DialogLog().empty());

@@ -82,7 +82,7 @@ std::string HotbirdPage() {
   third.strayEmptyCell = true;
   ServiceRow greek = TvRow("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "10");
   greek.country = "Greece";
-  greek.genre = "Caf&#233;";
+  greek.genre = "Caf&#233";  // a reference without ";" is not decoded: kept out of genre.xml
   greek.providers = {"Sky Italia"};
   ServiceRow italian = TvRow("Sky Uno", "11");
   italian.country = "Italy";
@@ -167,7 +167,7 @@ TEST_F(DownloadTest, TickedSatellitesBecomeTheDataFileAndTheListFiles) {
       "         <service type=\"feed\" name=\"Mystery\" country=\"\" genre=\"\" provider=\"\" crypt=\"\" sid=\"902\" vpid=\"\"/>\r\n"
       "      </transponder>\r\n"
       "      <transponder frequency=\"11034\" polarization=\"H\" nid=\"\" tid=\"1051\" msys=\"DVB-S\" mtyp=\"QPSK\" symbol_rate=\"22000\" fec_inner=\"5/6\">\r\n"
-      "         <service type=\"tv\" name=\"" + WIDE_OR_NARROW("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "????????") + "\" country=\"Greece\" genre=\"Caf&amp;#233;\" provider=\"Sky Italia\" crypt=\"\" sid=\"10\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
+      "         <service type=\"tv\" name=\"" + WIDE_OR_NARROW("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "????????") + "\" country=\"Greece\" genre=\"Caf&amp;#233\" provider=\"Sky Italia\" crypt=\"\" sid=\"10\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
       "         <service type=\"tv\" name=\"Sky Uno\" country=\"Italy\" genre=\"Film &amp; Serie\" provider=\"Sky Italia\" crypt=\"\" sid=\"11\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
       "      </transponder>\r\n"
       "   </satellite>\r\n"
@@ -276,7 +276,7 @@ TEST_F(DriverTest, BaseUrlAndPageBasePath) {
     xml::XmlNode* french = xml::AppendElement(xml::ChildByPosition(xml::RootElement(SettingsDoc), 1), TXT("language"));
     xml::SetAttribute(french, TXT("pad"), TXT("fr"));
     Settings.LanguageRows = {french};
-    Shell.SelectedLanguage = c.language;
+    Settings.SelectedLanguage = c.language;
     EXPECT_EQ(S8(BuildBaseUrl()), c.base) << c.url << " " << c.language;
   }
   Settings.LanguageRows.clear();

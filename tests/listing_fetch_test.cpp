@@ -54,7 +54,7 @@ class FetchTest : public ListingTest {
 };
 
 TEST_F(FetchTest, PageUsedAgainWithoutDownload) {
-  Shell.ReuseDownloadsFlag = true;
+  Listing.Options.ReuseDownloads = true;
   WriteBytes("ovn_work/Sat.html", PageOfSize(25000));
   WriteBytes("ovn_work/Sat.txt", "stale");
   Fetch(SourceUrl("missing.html"));
@@ -109,7 +109,7 @@ TEST_F(FetchTest, SizeCheckAndQuestions) {
     NewDownloadDoc();
     fs::remove("ovn_work/Sat.html");
     if (c.present) fs::copy_file(fs::path("site") / c.present, "ovn_work/Sat.html");
-    Shell.ReuseDownloadsFlag = c.reuse;
+    Listing.Options.ReuseDownloads = c.reuse;
     for (bool yes : c.answers) headless::QueueYesNoAnswer(yes);
     Fetch(SourceUrl(c.source));
     EXPECT_EQ(Questions(), c.questions);
@@ -122,6 +122,7 @@ TEST_F(FetchTest, SizeCheckAndQuestions) {
 
 TEST_F(FetchTest, AutoRetryDownloadsThreeTimesWithoutAsking) {
   headless::UserClick(Gadgets.AutoRetryCheck, gui::kLeftClick);
+  Listing.Options = ReadDownloadOptions();
   Listing.RetryWaitMilliseconds = 150;
   const auto start = std::chrono::steady_clock::now();
   Fetch(SourceUrl("missing.html"));
@@ -134,7 +135,7 @@ TEST_F(FetchTest, AutoRetryDownloadsThreeTimesWithoutAsking) {
 
   // With the page used again, the small page present is the first check and
   // the retry downloads it.
-  Shell.ReuseDownloadsFlag = true;
+  Listing.Options.ReuseDownloads = true;
   WriteBytes("ovn_work/Sat.html", "tiny");
   Listing.RetryWaitMilliseconds = 0;
   Fetch(SourceUrl("good.html"));

@@ -16,6 +16,7 @@ class MalformedPageTest : public ListingTest {
   void SetUp() override {
     ListingTest::SetUp();
     gui::SetState(Gadgets.DoubleIdentCheck, 0);  // duplicates are kept, nobody is asked
+    Listing.Options.AskDoubleIdents = false;
   }
 
   // Reduces and parses the page; the results must be well-formed XML.
@@ -36,6 +37,7 @@ class MalformedPageTest : public ListingTest {
     headless::Reset();
     BuildMainWindow();
     gui::SetState(Gadgets.DoubleIdentCheck, 0);
+    Listing.Options.AskDoubleIdents = false;
     ClearCollections();
     NewDownloadDoc();
   }
@@ -115,14 +117,15 @@ TEST_F(MalformedPageTest, SeededRandomPagesFinish) {
       "<div ", "<div>", "</div>", "<b>", "</b>", "<i>", "DVB-S2", "DVB-S", "8PSK", "QPSK", "16APSK", "NID:",
       "TID:", "=vo", ":AC3 :", " aac ", "\"", "&", "<", ">", ":", "-", ")", "(", " ", "  ", "\t", "\n", "\r\n",
       "\r", "--->", "--->>>", "<---", "5011", "English=eng", "\xC3\xA9", "\xD0\x9C", "\xFF", "\x01", "\xED\xA0\x80",
-      "\xEF\xBF\xBF", std::string(1, '\0'),
+      "\xEF\xBF\xBF", std::string(1, '\0'), "<br>Stream ", "<br>PLS: Root+", "+", "<br>T2-MI, PLP ", "ACM/VCM",
+      "&acute;", "&#x", "&#99999999999;", "&#10;", "&NotEqualTilde;", "&Afr;", ";",
   };
   std::mt19937 random(20240501);
   const int pages = 60;
   for (int n = 0; n < pages; ++n) {
     SCOPED_TRACE(n);
     Restart();
-    Shell.DiscardHiddenFlag = n % 2 == 1;
+    Listing.Options.DiscardHidden = n % 2 == 1;
     Listing.SkipRadio = n % 3 == 0;
     std::string page;
     const size_t size = 20000 + random() % 40000;

@@ -10,7 +10,7 @@
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 inline Text U(const std::string& utf8) { return Utf8ToText(utf8); }
 inline std::string S8(const Text& text) { return TextToUtf8(text); }
@@ -29,6 +29,7 @@ class ListingTest : public ::testing::Test {
     headless::Reset();
     ResetProgramState();
     BuildMainWindow();
+    Listing.Options = ReadDownloadOptions();  // as the Download button's handler reads them
     fs::create_directories("ovn_work");
     NewDownloadDoc();
   }

@@ -46,6 +46,7 @@ class ReducerEquivalenceTest : public ListingTest {
   void SetUp() override {
     ListingTest::SetUp();
     gui::SetState(Gadgets.DoubleIdentCheck, 0);
+    Listing.Options.AskDoubleIdents = false;
   }
 
   // Reduces the page both ways and compares everything the reduction leaves.
@@ -191,6 +192,9 @@ TEST_F(ReducerEquivalenceTest, DamagedSitePagesReduceAsTheRulesSay) {
       HeaderCells h;
       h.strayEmptyCell = random() % 4 == 0;
       h.modulation = random() % 5 == 0 ? "16APSK" : "8PSK";
+      // Multistream headers carry a second line in the system and modulation cells.
+      if ((n + tp) % 3 == 0) h.system = "DVB-S2<br>PLS: Root+16416";
+      if ((n + tp) % 2 == 0) h.modulation += " ACM/VCM<br>Stream 2";
       tables += HeaderTable(h);
       std::vector<ServiceRow> rows;
       for (int s = 0; s < 6; ++s) {

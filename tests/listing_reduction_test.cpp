@@ -143,6 +143,91 @@ TEST_F(ReductionTest, HeaderLineGivesTheTransponderAttributes) {
   EXPECT_EQ(xml::ChildCount(Satellite()), n);
 }
 
+TEST_F(ReductionTest, MultistreamHeaderLinesGiveTheRateCellAndTheStreamAttributes) {
+  struct Case {
+    const char* system;
+    const char* modulation;
+    const char* rateCell;
+    // msys mtyp symbol_rate fec_inner stream_id pls_mode pls_code t2mi_plp
+    const char* attributes;
+  };
+  const Case cases[] = {
+      {"DVB-S2", "8PSK", "27500 3/4", "DVB-S2|8PSK|27500|3/4||||"},
+      {"DVB-S", "QPSK", "27500 3/4", "DVB-S|QPSK|27500|3/4||||"},
+      {"DVB-S2X", "8PSK", "27500 3/4", "DVB-S2|8PSK|27500|3/4||||"},
+      {"DVB-S2<br>PLS: Root+16416", "8PSK ACM/VCM<br>Stream 2", "30000 3/5",
+       "DVB-S2|8PSK|30000|3/5|2|Root|16416|"},
+      {"DVB-S2<br>PLS: Gold+8", "8PSK<br>Stream 4", "6000 1/2", "DVB-S2|8PSK|6000|1/2|4|Gold|8|"},
+      {"DVB-S2<br>PLS: Root+1", "8PSK", "30000 3/5", "DVB-S2|8PSK|30000|3/5||Root|1|"},
+      {"DVB-S2<br>T2-MI, PLP 3", "8PSK", "30000 2/3", "DVB-S2|8PSK|30000|2/3||||3"},
+      {"DVB-S2<br>T2-MI, PLP 0", "8PSK ACM/VCM<br>Stream 5", "30000 5/6", "DVB-S2|8PSK|30000|5/6|5|||0"},
+      {"DVB-S2", "8PSK ACM/VCM", "30000 3/5", "DVB-S2|8PSK|30000|3/5||||"},
+      {"DVB-S2X", "8PSK ACM/VCM<br>Stream 3", "29500 8/9", "DVB-S2|8PSK|29500|8/9|3|||"},
+      {"DVB-S2", "QPSK<br>Stream 11", "22000 2/3", "DVB-S2|QPSK|22000|2/3|11|||"},
+      // Without a FEC word: "AUTO" where the modulation cell has more words;
+      // the usual shape keeps taking the next part.
+      {"DVB-S2<br>PLS: Root+1", "8PSK ACM/VCM<br>Stream 7", "30000", "DVB-S2|8PSK|30000|AUTO|7|Root|1|"},
+      {"DVB-S2", "8PSK<br>Stream 0", "27500", "DVB-S2|8PSK|27500|AUTO|0|||"},
+      {"DVB-S2", "8PSK ACM/VCM", "27500", "DVB-S2|8PSK|27500|AUTO||||"},
+      {"DVB-S2", "8PSK", "27500", "DVB-S2|8PSK|27500|(19.9||||"},
+      // What the page does not show in full is not set.
+      {"DVB-S2<br>PLS: +5", "8PSK<br>Stream x", "27500 3/4", "DVB-S2|8PSK|27500|3/4||||"},
+      {"DVB-S2<br>PLS: Root", "8PSK", "27500 3/4", "DVB-S2|8PSK|27500|3/4||||"},
+      {"DVB-S2<br>T2-MI", "8PSK", "27500 3/4", "DVB-S2|8PSK|27500|3/4||||"},
+  };
+  ASSERT_TRUE(AddSatellite(TXT("SAT"), TXT("9.0E"), TXT("url")));
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string line = std::string("Eutelsat 9B (9.0E) - 11012.00 V - Txp: KC2 - Beam: Transalpine ") +
+                             c.system + " (" + c.modulation + ") - " + c.rateCell +
+                             " (19.9 Mb/s) - NID:318 - TID:2";
+    Listing.WorkText = TextFromAscii(line);
+    ASSERT_EQ(AddTransponder(), TransponderResult::Created) << line;
+    xml::XmlNode* tp = Transponder(++n);
+    EXPECT_EQ(Attr(tp, "frequency") + "|" + Attr(tp, "polarization") + "|" + Attr(tp, "nid") + "|" + Attr(tp, "tid"),
+              "11012.00|V|318|2")
+        << line;
+    std::string got;
+    for (const char* name : {"msys", "mtyp", "symbol_rate", "fec_inner", "stream_id", "pls_mode", "pls_code",
+                             "t2mi_plp"})
+      got += (got.empty() ? "" : "|") + Attr(tp, name);
+    EXPECT_EQ(got, c.attributes) << line;
+  }
+
+  for (const char* modulation : {"16APSK<br>Stream 1", "16APSK"}) {
+    Listing.WorkText = TextFromAscii(std::string("X (9.0E) - 11012.00 V - Txp: 1 - Beam: W DVB-S2<br>PLS: Root+2 (") +
+                                     modulation + ") - 30000 3/4 (x) - NID:1 - TID:2");
+    EXPECT_EQ(AddTransponder(), TransponderResult::Skipped) << modulation;
+  }
+  EXPECT_EQ(xml::ChildCount(Satellite()), n);
+}
+
+TEST_F(ReductionTest, SiteHeaderRowOnOneLineBecomesATransponderWithItsStream) {
+  // A header row as the site writes it: the cells from the frequency on in
+  // one line, the position and the satellite's name before it.
+  const std::string header =
+      "<table class=\"frq\" width=\"100%\" cellspacing=\"0\"><tr>\n"
+      "<td class=\"pos\" width=\"70\">9.0&deg;E</td>\n"
+      "<td class=\"nm\"><span class=\"ic\"><img src=\"/s.gif\"></span><a href=\"/sat\">Eutelsat 9B</a></td>\n"
+      "<td width=\"7%\" class=\"bld\">11012.00</td><td width=\"2%\" class=\"bld\">V</td><td "
+      "class=\"w3-hide-small\" width=\"3%\"><a class=\"bld\" href=\"tp.php?tp=2087\">KC2</a></td><td "
+      "class=\"w3-hide-small\" width=\"10%\"><a class=\"bld\" "
+      "href=\"beams.php?s=202&amp;b=381\">Transalpine</a></td><td width=\"8%\" bgcolor=\"#FFFFAA\">DVB-S2<br>PLS: "
+      "Root+16416</td><td width=\"8%\" bgcolor=\"#FFFFAA\">8PSK ACM/VCM<br>Stream 2</td><td width=\"8%\"><a "
+      "class=\"bld\">30000</a> <a class=\"bld\">3/5</a></td><td width=\"20%\" class=\"w3-hide-small\">19.9 "
+      "Mb/s&nbsp;</td><td class=\"w3-hide-small\" width=\"4%\">318</td><td class=\"w3-hide-small\" "
+      "width=\"4%\">2</td>\n"
+      "</tr></table>\n";
+  Parse(Page(SatelliteTable() + header + ServiceTable({TvRow("A", "1")})));
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("      <transponder frequency=\"11012.00\" polarization=\"V\" nid=\"318\" tid=\"2\" "
+                       "msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"30000\" fec_inner=\"3/5\" stream_id=\"2\" "
+                       "pls_mode=\"Root\" pls_code=\"16416\">\r\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_EQ(xml::ChildCount(Transponder()), 1);
+}
+
 TEST_F(ReductionTest, ServiceBlocksCountOnlyUnderAnAcceptedHeader) {
   HeaderCells apsk;
   apsk.modulation = "16APSK";
@@ -187,7 +272,7 @@ TEST_F(ReductionTest, DiscardHiddenRemovesOnlyTheLastTransponderOfAPageWithoutRo
   for (bool discard : {false, true}) {
     SCOPED_TRACE(discard);
     NewDownloadDoc();
-    Shell.DiscardHiddenFlag = discard;
+    Listing.Options.DiscardHidden = discard;
     Parse(page);
     ASSERT_EQ(xml::ChildCount(Satellite()), discard ? 1 : 2);
     EXPECT_EQ(Attr(Transponder(), "frequency"), "10719");

@@ -181,8 +181,45 @@ TEST_F(ServiceRowsTest, CountriesAndGenresAreCollectedOnceInOrder) {
   EXPECT_EQ(genres, (std::vector<std::string>{"News", "news"}));
 }
 
+TEST_F(ServiceRowsTest, CharacterReferencesAreDecodedBeforeEveryOtherRule) {
+  Add({"tv", "L&acute;Equipe 21&#10;", "C&ocirc;te d&#39;Ivoire", "Soci&#233;t&#233;",
+       "Canal+ &amp; Co : &lt;Bouquet&gt; : Sky &amp;amp;", "BISS&#32;Nagra&nbsp;3", "1", "",
+       "11 Fran&ccedil;ais=fra 12 &Kcy;&acy;&zcy;&acy;&kcy;=kaz 13 Espa&ntilde=spa"});
+  Add({"radio", "&bogus; &#12 &#x110000;", "", "Caf&#233", "", "", "2"});
+  Add({"tv", "&#xD800;&#xFFFF;&NewLine;", "", "", "", "", "3"});
+  EXPECT_EQ(Attr(Service(1), "name"), WIDE_OR_NARROW("L\xC2\xB4" "Equipe 21\xEF\xBF\xBD", "L\xC2\xB4" "Equipe 21?"))
+      << "a line break is never stored";
+  EXPECT_EQ(Attr(Service(1), "country"), "C\xC3\xB4te d'Ivoire");
+  EXPECT_EQ(Attr(Service(1), "genre"), "Soci\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(Attr(Service(1), "provider"), "Canal+ _ Co,Bouquet,Sky _amp;")
+      << "the provider rules apply to the decoded text, decoded once";
+  EXPECT_EQ(Attr(Service(1), "crypt"), "BISS:Nagra\xC2\xA0" "3");
+  EXPECT_EQ(Attr(Service(1), "audio"), "11:fra;12:kaz;13:spa") << "the field is split before names are decoded";
+  EXPECT_EQ(Languages(), (std::vector<std::string>{"Fran\xC3\xA7" "ais/fra", WIDE_OR_NARROW("\xD0\x9A\xD0\xB0\xD0\xB7\xD0\xB0\xD0\xBA", "?????") + "/kaz",
+                                                  "Espa&ntilde/spa", "Unknown/unk"}));
+  EXPECT_EQ(Attr(Service(2), "name"), "&bogus; &#12 " + WIDE_OR_NARROW("\xEF\xBF\xBD", "?"))
+      << "unknown and malformed references stay";
+  EXPECT_EQ(Attr(Service(2), "genre"), "Caf&#233");
+  EXPECT_EQ(Attr(Service(3), "name"), WIDE_OR_NARROW("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "???"));
+  std::vector<std::string> countries, genres;
+  for (const Text& t : Listing.CountryNames) countries.push_back(S8(t));
+  for (const Text& t : Listing.GenreNames) genres.push_back(S8(t));
+  EXPECT_EQ(countries, (std::vector<std::string>{"C\xC3\xB4te d'Ivoire"}));
+  EXPECT_EQ(genres, (std::vector<std::string>{"Soci\xC3\xA9t\xC3\xA9", "Caf&#233"}));
+  ASSERT_EQ(Listing.ProviderTable.size(), 1u);
+  EXPECT_EQ(S8(Listing.ProviderTable[0].name), "Canal+ _ Co,Bouquet,Sky _amp;");
+}
+
+TEST_F(ServiceRowsTest, DoubleIdentQuestionShowsTheDecodedName) {
+  gui::SetState(Gadgets.DoubleIdentCheck, 1);
+  headless::QueueDialogAnswer("MergeTwoIntoOneButton");
+  Add({"tv", "Caf&eacute; 1", "", "", "", "", "1"});
+  Add({"tv", "Caf&eacute; 2", "", "", "", "", "1"});
+  EXPECT_EQ(Attr(Service(1), "name"), "Caf\xC3\xA9 1/Caf\xC3\xA9 2");
+}
+
 TEST_F(ServiceRowsTest, TranspondersOnlyStoresAndCountsNothing) {
-  Shell.TranspondersOnlyFlag = true;
+  Listing.Options.TranspondersOnly = true;
   Add({"tv", "A", "Spain", "News", "P", "", "1", "", "5 English=eng"});
   Add({"tv", "B", "Spain", "News", "P", "", "1"});  // no element, so no question
   EXPECT_EQ(xml::ChildCount(Transponder()), 0);

@@ -121,7 +121,7 @@ TEST_F(SatellitesTabTest, LanguageSelectionMovesTheSelectedAttribute) {
   RunProgramSteps({
       [] { headless::UserClick(Gadgets.LanguageList, gui::kLeftClick, 1); },
       [] {
-        EXPECT_EQ(Shell.SelectedLanguage, 1);
+        EXPECT_EQ(Settings.SelectedLanguage, 1);
         EXPECT_EQ(TextToUtf8(gui::GetText(Gadgets.LanguageNameText)), "Deutsch pages");
         EXPECT_EQ(gui::GetState(Gadgets.LanguageFlagImage), headless::ItemPicture(Gadgets.LanguageList, 1));
         EXPECT_EQ(Attr(LanguageOfRow(0), "selected"), "");
@@ -131,7 +131,7 @@ TEST_F(SatellitesTabTest, LanguageSelectionMovesTheSelectedAttribute) {
         headless::UserClick(Gadgets.LanguageList, gui::kLeftClick);
       },
       [] {
-        EXPECT_EQ(Shell.SelectedLanguage, 1);
+        EXPECT_EQ(Settings.SelectedLanguage, 1);
         headless::UserClick(Gadgets.LanguageList, gui::kLeftClick, 1);  // already selected
       },
   });

@@ -9,7 +9,7 @@
 #include "program_harness.h"
 #include "service_walk_reference.h"
 #include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 namespace {
 

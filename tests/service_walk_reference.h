@@ -8,7 +8,7 @@
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 namespace reference {
 

@@ -39,7 +39,7 @@ TEST_F(SettingsTest, FirstRunWithRequesterCancelledUsesTheDefaultSatellites) {
               EXPECT_TRUE(Ticked("SatelliteList", 0));
               EXPECT_TRUE(Ticked("SatelliteList", 1));
               EXPECT_FALSE(Ticked("SatelliteList", 2));
-              EXPECT_EQ(Shell.SelectedLanguage, 0);
+              EXPECT_EQ(Settings.SelectedLanguage, 0);
               EXPECT_EQ(RowText("LanguageList", 0), "English");
               EXPECT_EQ(TextToUtf8(gui::GetText(Gadgets.LanguageNameText)), "English pages");
               EXPECT_NE(gui::GetState(Gadgets.LanguageFlagImage), 0);
@@ -202,16 +202,16 @@ TEST_F(SettingsTest, RowsStayPairedWithTheirOwnElements) {
   CopyFlagPictures();
   WriteBytes("ovn_settings.xml", kMixedSettings);
   EXPECT_EQ(RunProgramSteps({[] {
-              EXPECT_EQ(Shell.SatelliteListPosition, 1);
-              EXPECT_EQ(Shell.BouquetListPosition, 2);
-              EXPECT_EQ(Shell.LanguageListPosition, 3);
+              EXPECT_EQ(Settings.SatelliteListPosition, 1);
+              EXPECT_EQ(Settings.BouquetListPosition, 2);
+              EXPECT_EQ(Settings.LanguageListPosition, 3);
               ASSERT_EQ(gui::CountItems(Gadgets.SatelliteList), 2);
               EXPECT_EQ(RowText("SatelliteList", 1), "  2.0E B");
               EXPECT_EQ(RowText("SatelliteList", 1, 1), " t - - -");
               EXPECT_FALSE(Ticked("SatelliteList", 1));
               ASSERT_EQ(gui::CountItems(Gadgets.LanguageList), 2);
               EXPECT_EQ(RowText("LanguageList", 1), "Deutsch");
-              EXPECT_EQ(Shell.SelectedLanguage, 1);
+              EXPECT_EQ(Settings.SelectedLanguage, 1);
               EXPECT_EQ(TextToUtf8(gui::GetText(Gadgets.LanguageNameText)), "Deutsch pages");
               headless::UserTick(Gadgets.SatelliteList, 1, true);
               headless::UserTick(Gadgets.SatelliteList, 0, false);

@@ -30,7 +30,7 @@ TEST_F(SpineTest, FirstRegisteredHandlerWinsAndUnknownGadgetsAreIgnored) {
   RegisterHandler(button, SecondHandler);
   RegisterHandler(9999, SecondHandler);   // names no gadget
   RegisterHandler(window, SecondHandler);  // a window is no gadget
-  EXPECT_EQ(Shell.HandlerTable.size(), 2u);
+  EXPECT_EQ(Gadgets.HandlerTable.size(), 2u);
 
   DispatchEvent(window, gui::kEventGadget, button, gui::kLeftClick);
   DispatchEvent(window, gui::kEventGadget, other, gui::kLeftClick);  // no entry: nothing
@@ -42,7 +42,7 @@ TEST_F(SpineTest, FirstRegisteredHandlerWinsAndUnknownGadgetsAreIgnored) {
 TEST_F(SpineTest, StartUpCreatesOutputFoldersAndEndsWithZero) {
   headless::QueueFileAnswer(Text());
   EXPECT_EQ(RunProgramSteps({[] {
-              EXPECT_EQ(TextToUtf8(Shell.ProgramFolder), TextToUtf8(FromFsPath(fs::current_path())) + "/");
+              EXPECT_EQ(TextToUtf8(Folders.ProgramFolder), TextToUtf8(FromFsPath(fs::current_path())) + "/");
             }}),
             0);
   EXPECT_TRUE(fs::is_directory("ALL"));
@@ -58,10 +58,10 @@ TEST_F(SpineTest, ExistingOutputFoldersAreNoError) {
 }
 
 TEST_F(SpineTest, OutputFolderPathsHaveOneSeparatorAndTrailingJunkIsStripped) {
-  Shell.OutputFolder = Utf8ToText(fs::current_path().string()) + TXT("/sub/");
+  Folders.OutputFolder = Utf8ToText(fs::current_path().string()) + TXT("/sub/");
   fs::create_directories("sub");
   CreateOutputSubfolders();
-  EXPECT_EQ(Shell.AllFolder, Shell.OutputFolder + TXT("ALL/"));
+  EXPECT_EQ(Folders.AllFolder, Folders.OutputFolder + TXT("ALL/"));
   EXPECT_TRUE(fs::is_directory("sub/ALL"));
   EXPECT_TRUE(fs::is_directory("sub/FTA"));
   EXPECT_EQ(WithTrailingSeparator(TXT("/a/b/")), TXT("/a/b/"));

@@ -12,6 +12,7 @@
 #include "common/encoding.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "platform/durable_write.h"
 
 namespace fs = std::filesystem;
 
@@ -188,11 +189,11 @@ TEST_F(TextFileTest, NonAsciiFileNameRoundTripsThroughFsPath) {
   const Text path = At(name);
   EXPECT_EQ(FromFsPath(ToFsPath(path)), path);
   // The name on disk is UTF-8 in both builds.
-  const std::u8string on_disk = ToFsPath(name).u8string();
+  const std::string on_disk = ToFsPath(name).u8string();
   EXPECT_EQ(std::string(on_disk.begin(), on_disk.end()), "caf\xC3\xA9.txt");
 
   ASSERT_TRUE(WriteFileAtomically(path, "content"));
-  EXPECT_TRUE(fs::exists(folder_ / fs::path(u8"caf\u00e9.txt")));
+  EXPECT_TRUE(fs::exists(folder_ / fs::u8path("caf\xC3\xA9.txt")));
   EXPECT_TRUE(FileExists(path));
   EXPECT_TRUE(CanOpenForReading(path));
   EXPECT_EQ(FileSize(path), 7);

@@ -100,15 +100,6 @@ TEST(TextField, SeparatorsOfOneOrMoreCharactersAndEmptyFields) {
   }
 }
 
-TEST(TextField, FieldCountCountsEmptyFields) {
-  EXPECT_EQ(FieldCount(TXT(""), TXT(";")), 1);
-  EXPECT_EQ(FieldCount(TXT("abc"), TXT(";")), 1);
-  EXPECT_EQ(FieldCount(TXT("a;b;c"), TXT(";")), 3);
-  EXPECT_EQ(FieldCount(TXT(";;x;"), TXT(";")), 4);
-  EXPECT_EQ(FieldCount(TXT("a, b, c"), TXT(", ")), 3);
-  EXPECT_EQ(FieldCount(TXT("aaaa"), TXT("aa")), 3);
-}
-
 TEST(TextParts, LeftRightMidClampLengths) {
   const Text s = TXT("abcdef");
   struct Case {
@@ -282,74 +273,15 @@ TEST(TextParseDecimal, InfinityNaNAndRange) {
   EXPECT_TRUE(std::signbit(ParseDecimal(TXT("-0"))));
 }
 
-TEST(TextFormatInteger, DecimalAndHex) {
+TEST(TextFormatInteger, Decimal) {
   EXPECT_EQ(FormatInteger(0), TXT("0"));
   EXPECT_EQ(FormatInteger(42), TXT("42"));
   EXPECT_EQ(FormatInteger(-7), TXT("-7"));
   EXPECT_EQ(FormatInteger(std::numeric_limits<int64_t>::min()), TXT("-9223372036854775808"));
   EXPECT_EQ(FormatInteger(std::numeric_limits<int64_t>::max()), TXT("9223372036854775807"));
-  EXPECT_EQ(FormatHex(0), TXT("0"));
-  EXPECT_EQ(FormatHex(31), TXT("1F"));
-  EXPECT_EQ(FormatHex(0xABCDEF), TXT("ABCDEF"));
-  EXPECT_EQ(FormatHex(0x0100), TXT("100"));
-  EXPECT_EQ(FormatHex(-1), TXT("FFFFFFFFFFFFFFFF"));
-  EXPECT_EQ(FormatHex(-16), TXT("FFFFFFFFFFFFFFF0"));
-  EXPECT_EQ(FormatHex(std::numeric_limits<int64_t>::min()), TXT("8000000000000000"));
   for (int64_t v : {int64_t{0}, int64_t{1}, int64_t{0x7FFF}, int64_t{-2}, int64_t{1} << 40}) {
-    EXPECT_EQ(ParseInteger(TXT("$") + FormatHex(v)), v);
     EXPECT_EQ(ParseInteger(FormatInteger(v)), v);
   }
-}
-
-TEST(TextFormatFixed, RoundsHalfAwayFromZero) {
-  struct Case {
-    double value;
-    int decimals;
-    Text expected;
-  };
-  const Case cases[] = {
-      {19.25, 1, TXT("19.3")},   // exact tie: away from zero
-      {-19.25, 1, TXT("-19.3")},
-      {19.24, 1, TXT("19.2")},
-      {2.675, 2, TXT("2.67")},   // the double lies just below 2.675
-      {0.5, 0, TXT("1")},
-      {1.5, 0, TXT("2")},
-      {2.5, 0, TXT("3")},
-      {-2.5, 0, TXT("-3")},
-      {0.4, 0, TXT("0")},
-      {3.14159, 2, TXT("3.14")},
-      {3.14159, -1, TXT("3")},
-      {9.999, 2, TXT("10.00")},
-      {99.96, 1, TXT("100.0")},
-      {0.0, 3, TXT("0.000")},
-      {-0.0, 1, TXT("0.0")},      // negative zero has no sign
-      {-0.04, 1, TXT("0.0")},     // nor has a value rounded to zero
-      {-0.05, 1, TXT("-0.1")},
-      {1e-300, 2, TXT("0.00")},
-      {12345678.0, 0, TXT("12345678")},
-      {1.0, 5, TXT("1.00000")},
-      {10.7, 3, TXT("10.700")},
-      {static_cast<double>(19.2f), 1, TXT("19.2")},
-      {static_cast<double>(11.5f), 0, TXT("12")},
-      {1e20, 1, TXT("100000000000000000000.0")},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected) << c.value << " with " << c.decimals;
-  }
-}
-
-TEST(TextFormatFixed, SpecialValuesAndManyDecimals) {
-  EXPECT_EQ(FormatFixed(std::numeric_limits<double>::infinity(), 2), TXT("+Infinity"));
-  EXPECT_EQ(FormatFixed(-std::numeric_limits<double>::infinity(), 2), TXT("-Infinity"));
-  EXPECT_EQ(FormatFixed(std::numeric_limits<double>::quiet_NaN(), 2), TXT("NaN"));
-  const Text big = FormatFixed(std::numeric_limits<double>::max(), 1);
-  EXPECT_EQ(big.size(), 311u);
-  EXPECT_EQ(Right(big, 2), TXT(".0"));
-  const Text tiny = FormatFixed(std::numeric_limits<double>::denorm_min(), 2000);
-  EXPECT_EQ(tiny.size(), 2002u);
-  EXPECT_EQ(Left(tiny, 2), TXT("0."));
-  EXPECT_EQ(Mid(tiny, 3 + 323, 2), TXT("49"));  // 4.94e-324
-  EXPECT_EQ(FormatFixed(0.125, 1100).size(), 1102u);
 }
 
 TEST(TextRightAlign, PadsInFrontOrCuts) {
@@ -433,15 +365,6 @@ TEST(TextCompareNoCase, OnlyAsciiLettersFold) {
   EXPECT_NE(CompareNoCase(Chars({0xC9}), Chars({0xE9})), 0);
   EXPECT_LT(CompareNoCase(Chars({0xC9}), Chars({0xE9})), 0);
   EXPECT_LT(CompareNoCase(TXT("z"), Chars({0xC0})), 0);  // codes above 127 sort last
-}
-
-TEST(TextSortNoCase, StableAndCaseBlind) {
-  std::vector<Text> texts = {TXT("beta"), TXT("Alpha"), TXT("BETA"), TXT("alpha"),
-                             TXT("Beta"), TXT("gamma"), TXT("ALPHA"), TXT("")};
-  SortNoCase(texts);
-  const std::vector<Text> expected = {TXT(""),     TXT("Alpha"), TXT("alpha"), TXT("ALPHA"),
-                                      TXT("beta"), TXT("BETA"),  TXT("Beta"),  TXT("gamma")};
-  EXPECT_EQ(texts, expected);
 }
 
 TEST(TextFromAscii, KeepsEveryByteAsItsCharacter) {

@@ -4,7 +4,7 @@
 
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 namespace {
 

@@ -41,6 +41,18 @@ program's "too small" size):
            transponders, the same service id in two transponders (no
            duplicate), and a service table directly after another one (its
            rows yield nothing).
+  multistream
+           9.0E, about 39 KB. Header rows in the site's one-line markup with
+           every system cell (DVB-S2, DVB-S, DVB-S2X, "DVB-S2<br>PLS: Root+N",
+           "DVB-S2<br>PLS: Gold+N", "DVB-S2<br>T2-MI, PLP N") and modulation
+           cell ("8PSK", "QPSK", "8PSK ACM/VCM<br>Stream N", "8PSK<br>Stream N",
+           "8PSK ACM/VCM", "16APSK<br>Stream N" and 16APSK skipped, 32APSK),
+           with and without a FEC word. Character references in names,
+           countries, genres, providers, encryption and language titles:
+           named (also of two characters and beyond the BMP), decimal and
+           hexadecimal, unknown and malformed ones (kept), and references to a
+           line break, a control character, a surrogate, a noncharacter and a
+           code beyond U+10FFFF.
   small    5.0W, about 3 KB: one transponder with three services; below the
            usable size (pad it with --size to try the size check).
   plain    30.0W, about 23 KB: a page without any wanted table (no header or
@@ -60,12 +72,15 @@ class Header:
     """One transponder header table."""
 
     def __init__(self, freq, pol, txp, beam, system, modulation, rate, fec, tenth, nid, tid,
-                 sat_name=None, stray_line=False):
+                 sat_name=None, stray_line=False, one_line=False):
         self.freq, self.pol, self.txp, self.beam = freq, pol, txp, beam
         self.system, self.modulation, self.rate, self.fec = system, modulation, rate, fec
         self.tenth, self.nid, self.tid = tenth, nid, tid
         self.sat_name = sat_name
         self.stray_line = stray_line
+        # The cells from the frequency on in one line, in the site's own
+        # markup (bgcolor'ed system and modulation cells, class="bld" links).
+        self.one_line = one_line
 
 
 class Row:
@@ -108,6 +123,31 @@ def header_table(sat_name, position, h):
                  '<a href="/sat?pos=%s">%s</a></td>' % (position, name))
     if h.stray_line:
         name_line += "&nbsp;"  # becomes an empty line of its own
+    if h.one_line:
+        rate = '<a class="bld">%s</a>' % h.rate
+        if h.fec:
+            rate += ' <a class="bld">%s</a>' % h.fec
+        cells = (
+            '<td width="7%%" class="bld">%s</td>' % h.freq
+            + '<td width="2%%" class="bld">%s</td>' % h.pol
+            + '<td class="w3-hide-small" width="3%%"><a class="bld" href="tp.php?tp=%s">%s</a></td>'
+            % (h.txp, h.txp)
+            + '<td class="w3-hide-small" width="10%%"><a class="bld" href="beams.php?s=202&amp;b=381">'
+            '%s</a></td>' % h.beam
+            + '<td width="8%%" bgcolor="#FFFFAA">%s</td>' % h.system
+            + '<td width="8%%" bgcolor="#FFFFAA">%s</td>' % h.modulation
+            + '<td width="8%%">%s</td>' % rate
+            + '<td width="20%%" class="w3-hide-small">%s&nbsp;</td>' % h.tenth
+            + '<td class="w3-hide-small" width="4%%">%s</td>' % h.nid
+            + '<td class="w3-hide-small" width="4%%">%s</td>' % h.tid
+        )
+        return [
+            '<table class="frq" width="100%" cellspacing="0"><tr>',
+            '<td class="pos" width="70">%s</td>' % pos_cell,
+            name_line,
+            cells,
+            '</tr></table>',
+        ]
     rate = '<a href="/sr?v=%s">%s</a>' % (h.rate, h.rate)
     if h.fec:
         rate += ' <a href="/fec?v=%s">%s</a>' % (h.fec, h.fec)
@@ -359,6 +399,66 @@ def astra():
     return page("Astra 1KR frequencies", sat, pos, blocks)
 
 
+def multistream():
+    sat, pos = "Eutelsat 9B", "9.0E"
+
+    def tp(freq, txp, system, modulation, rate, fec, nid="318", tid=None):
+        return Header(freq, "V", txp, "Transalpine", system, modulation, rate, fec, "19.9 Mb/s",
+                      nid, tid or txp.replace("KC", ""), one_line=True)
+
+    def one(name, sid, country="Italy", genre="General", providers=("Rai",), crypt="FTA",
+            audio=None):
+        return [Row(TV, name, country, genre, list(providers), crypt, str(sid), str(sid + 1),
+                    audio or [a(sid + 2, "Italiano", "ita")], str(sid + 3), str(sid + 1), "")]
+
+    blocks = [
+        # The usual shapes in the site's one-line markup: today's values.
+        tp("10720.00", "1", "DVB-S2", "8PSK", "27500", "3/4"),
+        one("L&acute;Equipe 21", 100, country="France", genre="Sport",
+            providers=["Canal+ &amp; Co", "&lt;Bouquet&gt;"],
+            audio=[a(102, "Fran&ccedil;ais", "fra"), a(103, "English", "eng", ac3=True)]),
+        tp("10758.00", "2", "DVB-S", "QPSK", "30000", "5/6"),
+        one("Now 90&acute;s", 110, country="United Kingdom", genre="Music",
+            providers=["Sky &amp;amp; Friends"]),
+        tp("10777.00", "3", "DVB-S2X", "8PSK", "30000", "2/3"),
+        one("S&#xE3;o Paulo &#8211; TV", 120, country="Brasil", genre="Caf&#233;",
+            audio=[a(122, "Portugu&ecirc;s", "por"), a(123, "Espa&ntilde;ol", "spa")]),
+        tp("10804.00", "4", "DVB-S2", "8PSK", "27500", ""),
+        one("No Fec Usual", 130),
+        # Multistream and ACM/VCM shapes, with and without a FEC word.
+        tp("11012.00", "KC2", "DVB-S2<br>PLS: Root+16416", "8PSK ACM/VCM<br>Stream 2", "30000",
+           "3/5"),
+        one("C&ocirc;te d&#39;Ivoire 1", 200, country="C&ocirc;te d&#39;Ivoire", genre="News",
+            providers=["RTI"], crypt="BISS &amp; Co"),
+        tp("11054.00", "KC3", "DVB-S2<br>PLS: Gold+8", "8PSK<br>Stream 4", "6000", "1/2"),
+        one("Gold Stream", 210, country="Polska", providers=["Telewizja M&#x142;odzi"],
+            audio=[a(212, "Polski", "pol"), a(213, "&Kcy;&acy;&zcy;&acy;&kcy;&shcy;&acy;", "kaz")]),
+        tp("11096.00", "KC4", "DVB-S2<br>T2-MI, PLP 1", "8PSK", "30000", "2/3"),
+        one("T2 Carrier", 220, providers=["Rai Way"]),
+        tp("11138.00", "KC5", "DVB-S2", "8PSK ACM/VCM", "30000", "3/5"),
+        one("Acm Only", 230),
+        tp("11179.00", "KC6", "DVB-S2<br>PLS: Root+1", "8PSK ACM/VCM<br>Stream 7", "30000", ""),
+        one("No Fec Stream", 240, genre="Soci&#233t&eacute;"),
+        tp("11221.00", "KC7", "DVB-S2", "8PSK<br>Stream 0", "27500", ""),
+        one("Stream Zero", 250),
+        tp("11262.00", "KC8", "DVB-S2X", "8PSK ACM/VCM<br>Stream 3", "29500", "8/9"),
+        one("Bad &bogus; &#12 &#x110000; &#xD800; &#xFFFF; &#10;line &NewLine;break &#0;", 260),
+        tp("11304.00", "KC9", "DVB-S2<br>T2-MI, PLP 0", "8PSK ACM/VCM<br>Stream 5", "30000", "5/6"),
+        one("Wide &Afr; &NotEqualTilde; &amp;amp; &AMP; R&eacute;", 270),
+        tp("11345.00", "KC10", "DVB-S", "QPSK", "27500", ""),
+        one("No Fec Plain", 280),
+        # 16APSK headers stay skipped, a second line or not.
+        tp("11387.00", "KC11", "DVB-S2<br>PLS: Root+2", "16APSK<br>Stream 1", "30000", "3/4"),
+        one("Skipped Sixteen Stream", 290),
+        tp("11428.00", "KC12", "DVB-S2", "16APSK", "30000", "3/4"),
+        one("Skipped Sixteen", 300),
+        tp("11470.00", "KC13", "DVB-S2", "32APSK", "30000", "9/10"),
+        one("Thirty Two", 310),
+    ] + [tp("11512.00", "KC14", "DVB-S2", "8PSK", "27500", "3/4"),
+         filler_rows(400, 16, "Italy", "Shopping", "Mediaset", "FTA", 5000)]
+    return page("Eutelsat 9B frequencies", sat, pos, blocks)
+
+
 def small():
     sat, pos = "Small Sat", "5.0W"
     blocks = [
@@ -388,6 +488,7 @@ def plain():
 PAGES = {
     "hotbird": (hotbird, "13.0E, transponder header and service row cases, about 34 KB"),
     "astra": (astra, "19.2E, Latin-1 and Cyrillic names, duplicate ids, about 24 KB"),
+    "multistream": (multistream, "9.0E, multistream and ACM/VCM headers, character references"),
     "small": (small, "5.0W, one transponder, below the usable size"),
     "plain": (plain, "30.0W, no wanted table, above the usable size"),
 }

@@ -12,7 +12,9 @@
 #include "bouquets/tree_search.h"
 #include "common/encoding.h"
 #include "common/files.h"
+#include "data/filter_lists.h"
 #include "listing/htmllib.h"
+#include "platform/durable_write.h"
 #include "platform/gui.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
 
   gui::Init(argc, argv);
   ResetProgramState();
-  Shell.ProgramFolder = WithTrailingSeparator(WorkingFolder());
-  Shell.OutputFolder = Shell.ProgramFolder;
+  Folders.ProgramFolder = WithTrailingSeparator(WorkingFolder());
+  Folders.OutputFolder = Folders.ProgramFolder;
   BuildMainWindow();
   WriteFirstRunSettings(false);
   LoadSettings();

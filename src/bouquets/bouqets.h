@@ -70,10 +70,9 @@ extern BouquetState Bouquets;
 
 void ResetBouquetState();
 
-// Loads the data file and the four list files of a folder and fills the four
-// filter lists of the second tab, their ticks restored from the settings file;
-// true only when all five files loaded.
-bool ReloadFilterLists(const Text& folder);
+// Registers the handlers of the gadgets of the second and third tabs; the shell
+// calls it once the main window is built.
+void RegisterBouquetHandlers();
 
 // Handlers of the "Bouquets + Services" tab.
 int ListPanelChanged(int window, int eventKind, int gadget, int eventType);
@@ -93,6 +92,8 @@ bool ImportDocumentsLoaded();
 std::vector<BouquetNode>* TreeNodes(int tree);
 Text* TreeFileName(int tree);
 int TreeStatusLine(int tree);
+// StatusLine1 shows the left tree's file, StatusLine2 the right tree's.
+void ShowTreeFiles();
 
 // Asks for a bouquet file and loads it into the tree.
 void LoadBouquetFile(int tree, const Text& prompt);
@@ -124,7 +125,6 @@ void StartLabelEdit(int tree);
 // Drag and drop between and within the trees.
 bool DragAutoScroll(int action);
 void DropItems(int target, int source, int item);
-void InsertNode(int tree, int position, int level, const BouquetEntry& entry);
 Text NodeBouquetType(int tree, int index);
 bool HasBouquetType(int tree, const Text& text);
 // Tree handler parts for a drag start and a drop event.

@@ -11,9 +11,9 @@
 #include "common/files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
-#include "shell/xml_defs.h"
+#include "data/gadgets.h"
+#include "data/folders.h"
+#include "data/xml_defs.h"
 
 namespace {
 
@@ -29,8 +29,10 @@ void ShowBouquetWriteError(const Text& text) {
   gui::ShowMessage(TXT("File write error."), text + TXT("\r") + LastWriteFailure(), gui::kMessageOk);
 }
 
-// Strange elements of the data file, told once per run of the import.
+// Strange elements of the data file, told once per run of the import. The
+// run walks the data file once per ticked row; the first walk notes them.
 MessageTally Strangers;
+bool StrangersNoted = false;
 
 void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
   NoteTallyItem(Strangers, what + xml::Name(node));
@@ -95,7 +97,7 @@ void SortByServiceName(std::vector<BouquetEntry>& list) {
 }
 
 Text ImportFolder() {
-  return gui::GetState(Gadgets.FtaOnlyCheck) == 1 ? Shell.FtaFolder : Shell.AllFolder;
+  return gui::GetState(Gadgets.FtaOnlyCheck) == 1 ? Folders.FtaFolder : Folders.AllFolder;
 }
 
 Text BouquetFileNameText(const Text& bouquetText) {
@@ -108,6 +110,7 @@ Text BouquetFileNameText(const Text& bouquetText) {
 
 void MakeBouquetFiles() {
   StartTally(Strangers, TXT("Something is wrong"));
+  StrangersNoted = false;
   ClearCombinedLists();
   BuildDataFileWalk(Bouquets.ImportWalk, xml::RootElement(DataDoc));
   MakeListBouquets(Gadgets.CountryList);
@@ -157,6 +160,8 @@ void CollectBouquet(int listGadget, int row) {
     walk = &ownWalk;
   }
   const DataFileNames& names = walk->names;
+  const bool noteStrangers = walk == &ownWalk || !StrangersNoted;
+  if (walk != &ownWalk) StrangersNoted = true;
 
   // Which distinct values take a service: each is compared once per walk.
   auto valuesWhere = [](const DataWalkColumn& column, auto&& test) {
@@ -204,13 +209,13 @@ void CollectBouquet(int listGadget, int row) {
   for (const DataWalkStep& step : walk->steps) {
     switch (step.kind) {
       case DataWalkStep::NotSatellite:
-        SomethingIsWrong(TXT("Not a satellite "), step.node);
+        if (noteStrangers) SomethingIsWrong(TXT("Not a satellite "), step.node);
         continue;
       case DataWalkStep::NotTransponder:
-        SomethingIsWrong(TXT("Not a transponder "), step.node);
+        if (noteStrangers) SomethingIsWrong(TXT("Not a transponder "), step.node);
         continue;
       case DataWalkStep::NotChannel:
-        SomethingIsWrong(TXT("Not a channel "), step.node);
+        if (noteStrangers) SomethingIsWrong(TXT("Not a channel "), step.node);
         continue;
       case DataWalkStep::Satellite: {
         satellite = step.node;

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 
+#include "bouquets/line_as_read.h"
 #include "common/encoding.h"
 #include "common/files.h"
+#include "platform/durable_write.h"
 #include "platform/gui.h"
 
 namespace {
@@ -110,6 +112,7 @@ void AppendInteger(std::string& bytes, int32_t value) {
 
 }  // namespace
 
+
 bool IsIntegerColumn(int column) { return IntegerField(column) != nullptr; }
 
 Text EntryColumnText(const BouquetEntry& entry, int column) {
@@ -153,6 +156,12 @@ void BeginEntryFile(EntryFile& file, const Text& path, bool withBouquetColumns) 
 
 void WriteEntryLine(EntryFile& file, const BouquetEntry& entry, bool withBouquetColumns) {
   if (entry.ServiceId.find_first_not_of(TXT(' ')) == Text::npos) {
+    bool holdsNothing = true;
+    for (int column = kFirstServiceColumn; column <= kEntryColumnCount && holdsNothing; ++column) {
+      const ColumnField& field = kColumnFields[column - 1];
+      holdsNothing = field.integer ? entry.*field.integer == 0 : (entry.*field.text).empty();
+    }
+    if (holdsNothing) return;
     if (file.skipped.title.empty()) StartTally(file.skipped, TXT("Service ID error"));
     NoteTallyItem(file.skipped, TXT("Skipping: \n") + entry.SatelliteName + TXT("\n") +
                                     entry.ServiceName + TXT("\n") + entry.Frequency +
@@ -160,10 +169,19 @@ void WriteEntryLine(EntryFile& file, const BouquetEntry& entry, bool withBouquet
     return;
   }
   std::string& bytes = file.bytes;
+  LineAsRead asRead;
+  const bool wasRead = CompareWithLineAsRead(entry, asRead);
+  if (wasRead && withBouquetColumns && asRead.wholeLine) {
+    bytes.append(asRead.line);
+    bytes.push_back('\n');
+    return;
+  }
   for (int column = withBouquetColumns ? 1 : kFirstServiceColumn; column <= kEntryColumnCount;
        ++column) {
     const ColumnField& field = kColumnFields[column - 1];
-    if (field.integer) {
+    if (wasRead && asRead.unchanged[column - 1]) {
+      bytes.append(asRead.columns[column - 1]);
+    } else if (field.integer) {
       AppendInteger(bytes, entry.*field.integer);
     } else {
       AppendValue(bytes, entry.*field.text);

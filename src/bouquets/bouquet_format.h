@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "shell/failure_messages.h"
+#include "data/failure_messages.h"
 
 // One line of a bouquet list file, the fields in column order.
 struct BouquetEntry {
@@ -42,6 +42,10 @@ struct BouquetEntry {
   int32_t Flags = 0;                // 24 "Flags"
   Text System;                      // 25 "System"
   Text Modulation;                  // 26 "Modulation"
+  // The bytes of the file line the entry was read from, without its line end;
+  // empty for an entry made by the program. Saving writes the columns whose
+  // value did not change as they were read (bouquets/line_as_read.h).
+  std::string SourceLine;
 };
 
 constexpr int kEntryColumnCount = 26;
@@ -75,9 +79,12 @@ struct EntryFile {
 
 // Starts the file with the matching header line ending in CR LF.
 void BeginEntryFile(EntryFile& file, const Text& path, bool withBouquetColumns);
-// Appends one entry line ending in LF. An entry whose "Service ID" is empty is
+// Appends one entry line ending in LF. An entry read from a file whose values
+// did not change is written as it was read; otherwise each
+// unchanged column keeps its bytes. An entry whose "Service ID" is empty is
 // not written; one "Service ID error" box at the end of the file names the
-// first few and tells how many.
+// first few and tells how many. An entry that holds nothing (a blank line of
+// a loaded file) is left out without a word: nothing of it is lost.
 void WriteEntryLine(EntryFile& file, const BouquetEntry& entry, bool withBouquetColumns);
 // Shows the "Service ID error" box of the file, writes the file beside its
 // path and renames it over; false on any failure (LastWriteFailure says why).

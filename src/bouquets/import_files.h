@@ -41,7 +41,3 @@ Text LanguageAbbreviation(const Text& languageName);
 void MakeServicesFile();
 void CollectServices();
 void WriteServicesFile(const Text& text);
-
-// Refills a filter list from its list document and ticks the rows remembered
-// under key ("country", "provider", "genre", "language") in the settings.
-void FillFilterList(int listGadget, int document, const Text& key);

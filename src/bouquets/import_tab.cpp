@@ -2,13 +2,13 @@
 #include "bouquets/bouqets.h"
 #include "bouquets/import_files.h"
 #include "common/files.h"
+#include "data/failure_messages.h"
+#include "data/filter_lists.h"
+#include "data/folders.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
-#include "shell/satellites_tab.h"
-#include "shell/xml_defs.h"
 
 int ListPanelChanged(int, int, int, int) {
   static const Char* const kHints[] = {
@@ -43,12 +43,12 @@ int FtaOnlyChanged(int, int, int, int) {
 
 int LoadBouquetsPressed(int, int, int, int) {
   Text folder = gui::FolderRequester(TXT("Select the directory to load all files from."),
-                                     Shell.OutputFolder);
+                                     Folders.OutputFolder);
   if (!folder.empty()) folder = WithTrailingSeparator(folder);
   // A cancelled requester is remembered too: the next one starts at the default.
-  Shell.OutputFolder = folder;
+  Folders.OutputFolder = folder;
   if (folder.empty()) return 0;
-  if (!ReloadFilterLists(Shell.OutputFolder)) return 0;
+  if (!ReloadFilterLists(Folders.OutputFolder)) return 0;
   CreateOutputSubfolders();
   gui::SetText(Gadgets.VersionText, TXT("Loaded XML files"));
   return 0;

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "platform/gui.h"
-#include "shell/main_window.h"
+#include "data/gadgets.h"
 
 namespace {
 
@@ -69,18 +69,6 @@ DataFileNames InternDataFileNames(const xml::XmlNode* node) {
   n.pcr = key("pcr");
   n.txt = key("txt");
   return n;
-}
-
-const xml::XmlNode* FirstElementChild(const xml::XmlNode* node) {
-  const xml::XmlNode* child = xml::ChildByPosition(node, 1);
-  while (child && xml::Kind(child) != xml::NodeKind::Element) child = xml::NextSibling(child);
-  return child;
-}
-
-const xml::XmlNode* NextElement(const xml::XmlNode* node) {
-  const xml::XmlNode* next = xml::NextSibling(node);
-  while (next && xml::Kind(next) != xml::NodeKind::Element) next = xml::NextSibling(next);
-  return next;
 }
 
 void BuildDataFileWalk(DataFileWalk& walk, const xml::XmlNode* root) {

@@ -8,6 +8,7 @@
 
 #include "bouquets/bouquet_format.h"
 #include "common/text.h"
+#include "data/data_file.h"
 #include "platform/xml_doc.h"
 
 // Element and attribute names of the data file, interned once per walk so that
@@ -54,11 +55,6 @@ struct DataFileWalk {
 
 // Empty (but built) when the root is not "orbvane_list".
 void BuildDataFileWalk(DataFileWalk& walk, const xml::XmlNode* root);
-
-// The first element child of node, or the element after node; comments and
-// the like between elements are passed over.
-const xml::XmlNode* FirstElementChild(const xml::XmlNode* node);
-const xml::XmlNode* NextElement(const xml::XmlNode* node);
 
 // Type codes of the "Type" column.
 constexpr int32_t kTypeDvbS = 1;

@@ -3,14 +3,13 @@
 #include <iterator>
 
 #include "bouquets/service_update.h"
-#include "shell/orbvane_xmlplus.h"
+#include "common/encoding.h"
+#include "data/folders.h"
+#include "platform/durable_write.h"
 
 ServiceUpdateState ServiceUpdate;
 
-void ResetServiceUpdateState() {
-  CloseUpdateReport();
-  ServiceUpdate = ServiceUpdateState{};
-}
+void ResetServiceUpdateState() { ServiceUpdate = ServiceUpdateState{}; }
 
 namespace {
 
@@ -57,16 +56,23 @@ TransponderValues ReadTransponderValues(const xml::XmlNode* transponder) {
   return v;
 }
 
+Text UpdateReportPath() { return Folders.ProgramFolder + kUpdateReportFile; }
+
 void OpenUpdateReport() {
-  OpenOutTextFile(ServiceUpdate.Report, Shell.ProgramFolder + kUpdateReportFile);
+  ServiceUpdate.Report.clear();
+  ServiceUpdate.ReportOpen = true;
 }
 
 void WriteReportLine(const Text& line) {
-  if (ServiceUpdate.Report.stream.is_open()) WriteText(ServiceUpdate.Report, line + TXT("\r\n"));
+  if (ServiceUpdate.ReportOpen) ServiceUpdate.Report += TextToFileBytes(line + TXT("\r\n"));
 }
 
-void CloseUpdateReport() {
-  if (ServiceUpdate.Report.stream.is_open()) CloseOutTextFile(ServiceUpdate.Report);
+bool CloseUpdateReport() {
+  if (!ServiceUpdate.ReportOpen) return true;
+  ServiceUpdate.ReportOpen = false;
+  const bool written = WriteFileAtomically(UpdateReportPath(), ServiceUpdate.Report);
+  std::string().swap(ServiceUpdate.Report);
+  return written;
 }
 
 void UpdateTransponderFields(BouquetEntry& entry, const Text& satelliteKey,

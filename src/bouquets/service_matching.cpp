@@ -16,8 +16,8 @@
 
 #include "bouquets/service_update.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ const Text kWrongTitle = TXT("Something is wrong");
 struct Stranger {
   size_t before = 0;
   Text name;
+  mutable bool gathered = false;  // already noted in the run's box
 };
 
 struct ServiceHit {
@@ -145,10 +146,18 @@ std::vector<size_t> MatchingSatellites(const ServiceIndex& index, const BouquetE
 }
 
 // Shows the boxes of the strangers from next on that stand before position.
+// In a run of UpdateServices each is noted once for the run's one box instead.
 void ShowStrangersBefore(const std::vector<Stranger>& strangers, size_t& next, size_t position,
                          const Char* what) {
-  for (; next < strangers.size() && strangers[next].before <= position; ++next)
-    ShowWrong(what, strangers[next].name);
+  for (; next < strangers.size() && strangers[next].before <= position; ++next) {
+    const Stranger& stranger = strangers[next];
+    if (!ServiceUpdate.GatherStrangers) {
+      ShowWrong(what, stranger.name);
+    } else if (!stranger.gathered) {
+      stranger.gathered = true;
+      NoteTallyItem(ServiceUpdate.Strangers, what + stranger.name);
+    }
+  }
 }
 
 // One search of a satellite: the first pass, then the second when within.

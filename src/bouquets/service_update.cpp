@@ -5,8 +5,9 @@
 #include "bouquets/bouqets.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/failure_messages.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 
 namespace {
 
@@ -26,34 +27,64 @@ void UpdateServices(int tree) {
   ServiceUpdate.Counters = UpdateCounters{};
   OpenUpdateReport();
   BuildServiceIndex();
+  StartTally(ServiceUpdate.Strangers, TXT("Something is wrong"));
+  ServiceUpdate.GatherStrangers = true;
 
+  // The services are matched on copies: the tree changes only once the report
+  // of every change and removal is on the disk.
+  std::vector<BouquetEntry> updated;
+  std::vector<char> found;
+  for (const BouquetNode& node : nodes) {
+    if (node.level != 2) continue;
+    BouquetEntry entry = node.entry;
+    const Text progress = ProgressText(entry);
+    gui::SetText(statusLine, progress);
+    const bool isFound = FindService(entry, within);
+    if (!isFound) {
+      ++ServiceUpdate.Counters.NotFound;
+      WriteReportLine(TXT("Removed ") + progress);
+      gui::PollEvent();
+    }
+    updated.push_back(std::move(entry));
+    found.push_back(isFound ? 1 : 0);
+  }
+  DropServiceIndex();
+  ServiceUpdate.GatherStrangers = false;
+  if (!CloseUpdateReport()) {
+    CountWriteFailure();
+    gui::ShowMessage(TXT("File write error."),
+                     TXT("Could not write ") + UpdateReportPath() + TXT("\r") + LastWriteFailure() +
+                         TXT("\rThe update stopped: no service was changed or removed."),
+                     gui::kMessageOk);
+    gui::SetText(statusLine,
+                 TXT("FAILED, writing ") + kUpdateReportFile + TXT("; the tree stays as it was."));
+    return;
+  }
+
+  size_t next = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
     BouquetNode& node = nodes[i];
     // Markers, streams and sub-bouquets of a settings folder are no services to look up.
     if (node.level != 2 || node.receiverOnly) continue;
     // A service the user had marked is unmarked here; its colour goes with it.
     if (node.mark != 0) gui::SetItemColour(tree, static_cast<int>(i), Bouquets.DefaultItemBackColour);
-    node.mark = 0;
-    const Text progress = ProgressText(node.entry);
-    gui::SetText(statusLine, progress);
-    if (!FindService(node.entry, within)) {
-      if (removeNotFound) node.mark = 1;
-      ++ServiceUpdate.Counters.NotFound;
-      WriteReportLine(TXT("Removed ") + progress);
-      gui::PollEvent();
-    }
+    node.mark = !found[next] && removeNotFound ? 1 : 0;
+    node.entry = std::move(updated[next]);
+    ++next;
   }
-  DropServiceIndex();
-
   gui::SetText(statusLine, IsLeft(tree) ? TXT("Deleting unknown services...")
                                         : TXT("Deleting not found services..."));
   // The removal passes of "Delete": marked services, then marked bouquets and
   // bouquet types left without anything below them.
   DeleteMarked(tree);
-  CloseUpdateReport();
+  // One box for the run: the services not found, then the strange elements
+  // of the data file with their count.
+  Text wrong;
   if (ServiceUpdate.Counters.NotFound > 0)
-    gui::ShowMessage(TXT("Something is wrong"),
-                     TXT("Not found services, see file: ") + kUpdateReportFile, gui::kMessageOk);
+    wrong = TXT("Not found services, see file: ") + kUpdateReportFile;
+  if (ServiceUpdate.Strangers.count > 0)
+    wrong += (wrong.empty() ? Text() : TXT("\r")) + TallyText(ServiceUpdate.Strangers);
+  if (!wrong.empty()) gui::ShowMessage(TXT("Something is wrong"), wrong, gui::kMessageOk);
   gui::SetText(Gadgets.StatusLine1, ServiceSummaryLine());
   gui::SetText(Gadgets.StatusLine2, TransponderSummaryLine());
 }

@@ -18,11 +18,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "bouquets/bouquet_format.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "platform/xml_doc.h"
+#include "data/failure_messages.h"
 
 inline const Text kUpdateReportFile = TXT("updated_removed_services.txt");
 // Status-line text of an Update pressed before any data file was loaded.
@@ -64,9 +66,17 @@ struct ServiceIndex;  // service_matching.cpp
 
 struct ServiceUpdateState {
   UpdateCounters Counters;
-  OutTextFile Report;  // UpdateReport; lines written while it is closed are lost
+  // UpdateReport's bytes, gathered during a run and put on the disk whole
+  // before the tree changes; lines written while it is closed are lost.
+  std::string Report;
+  bool ReportOpen = false;
   // Index of DataDoc, alive during one run of UpdateServices.
   std::shared_ptr<ServiceIndex> Index;
+  // During a run of UpdateServices the elements that are neither satellites
+  // nor transponders are gathered here, each once, for the run's one box;
+  // otherwise FindService shows a box for each element it passes.
+  bool GatherStrangers = false;
+  MessageTally Strangers;
 };
 
 extern ServiceUpdateState ServiceUpdate;
@@ -76,10 +86,15 @@ void ResetServiceUpdateState();
 // ---- field updates and the report ----------------------------------------------
 TransponderValues ReadTransponderValues(const xml::XmlNode* transponder);
 
-// Creates the report in the program's folder, replacing an earlier one.
+// Starts a new report; its lines are kept until CloseUpdateReport.
 void OpenUpdateReport();
 void WriteReportLine(const Text& line);
-void CloseUpdateReport();
+// Writes the report in the program's folder in one step, replacing an earlier
+// one; false when it could not be written whole (the earlier report stays,
+// LastWriteFailure says why).
+bool CloseUpdateReport();
+// The path of the report.
+Text UpdateReportPath();
 
 // Compares the entry's transponder columns with the values; each difference
 // writes an update line, takes the new value and, when counting, counts.

@@ -6,8 +6,8 @@
 #include "common/files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 
 namespace {
 

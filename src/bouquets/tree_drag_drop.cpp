@@ -7,7 +7,7 @@
 #include "bouquets/bouqets.h"
 #include "bouquets/tree_search.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
+#include "data/gadgets.h"
 
 namespace {
 
@@ -71,19 +71,6 @@ bool HasBouquetType(int tree, const Text& text) {
   for (const BouquetNode& node : *nodes)
     if (node.level == kTypeLevel && node.entry.BouquetType == text) return true;
   return false;
-}
-
-void InsertNode(int tree, int position, int level, const BouquetEntry& entry) {
-  std::vector<BouquetNode>* nodes = TreeNodes(tree);
-  if (!nodes) return;
-  BouquetNode node;
-  node.level = level;
-  node.mark = 0;
-  node.entry = entry;
-  if (!nodes->empty() && position >= 0 && position < static_cast<int>(nodes->size()))
-    nodes->insert(nodes->begin() + position, std::move(node));
-  else
-    nodes->push_back(std::move(node));
 }
 
 bool DragAutoScroll(int action) {

@@ -4,7 +4,7 @@
 
 #include "bouquets/bouqets.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
+#include "data/gadgets.h"
 
 namespace {
 

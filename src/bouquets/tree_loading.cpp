@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "bouquets/bouqets.h"
+#include "bouquets/line_as_read.h"
+#include "common/encoding.h"
 #include "common/files.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
+#include "data/gadgets.h"
 
 std::vector<BouquetNode>* TreeNodes(int tree) {
   if (tree == 0) return nullptr;
@@ -26,6 +28,11 @@ int TreeStatusLine(int tree) {
   if (tree == Gadgets.LeftTree) return Gadgets.StatusLine1;
   if (tree == Gadgets.RightTree) return Gadgets.StatusLine2;
   return 0;
+}
+
+void ShowTreeFiles() {
+  gui::SetText(Gadgets.StatusLine1, Bouquets.LeftTreeFile);
+  gui::SetText(Gadgets.StatusLine2, Bouquets.RightTreeFile);
 }
 
 void AppendNode(int tree, int level, const Text& line) {
@@ -53,31 +60,39 @@ const Text kTab = TXT("\t");
 
 // Items and nodes of the file's lines after the header: a change of the type
 // column opens a type and a bouquet item, a change of the name column under
-// the same type a bouquet item; every line is one service item.
-void AddFileLines(int tree, const std::vector<Text>& lines, Text lastType, Text lastName) {
+// the same type a bouquet item; every line is one service item. Each node
+// keeps the bytes of its line, so that an unchanged entry is saved as read.
+void AddFileLines(int tree, const std::vector<std::string_view>& byteLines, Text lastType,
+                  Text lastName) {
+  std::vector<BouquetNode>& nodes = *TreeNodes(tree);
+  auto appendNode = [&](int level, const Text& line, std::string_view bytes) {
+    AppendNode(tree, level, line);
+    nodes.back().entry.SourceLine.assign(bytes);
+  };
   int i = 0;
-  for (size_t n = 1; n < lines.size(); ++n) {
-    const Text& line = lines[n];
+  for (size_t n = 1; n < byteLines.size(); ++n) {
+    const std::string_view bytes = byteLines[n];
+    const Text line = FileBytesToText(bytes);
     const Text type = Field(line, 3, kTab);
     const Text name = Field(line, 4, kTab);
     if (type != lastType) {
       gui::AddItem(tree, i, type, 0, 0);
       Bouquets.DefaultItemBackColour = gui::GetItemColour(tree, i);
-      AppendNode(tree, 0, line);
+      appendNode(0, line, bytes);
       lastType = type;
       ++i;
       gui::AddItem(tree, i, name, 0, 1);
-      AppendNode(tree, 1, line);
+      appendNode(1, line, bytes);
       lastName = name;
       ++i;
     } else if (name != lastName) {
       gui::AddItem(tree, i, name, 0, 1);
-      AppendNode(tree, 1, line);
+      appendNode(1, line, bytes);
       lastName = name;
       ++i;
     }
     gui::AddItem(tree, -1, Field(line, 5, kTab), 0, 2);
-    AppendNode(tree, 2, line);
+    appendNode(2, line, bytes);
     ++i;
   }
 }
@@ -96,14 +111,15 @@ void LoadBouquetFileFrom(int tree, const Text& path) {
   std::vector<BouquetNode>* nodes = TreeNodes(tree);
   if (!nodes) return;
   ClearTree(tree);
-  std::vector<Text> lines;
-  if (!ReadTextLines(path, lines)) return;
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) return;
+  const std::vector<std::string_view> lines = SplitByteLines(bytes);
   Text& fileName = *TreeFileName(tree);
   const int statusLine = TreeStatusLine(tree);
   fileName = path;
   gui::SetText(statusLine, path);
 
-  const Text header = lines.empty() ? Text() : lines[0];
+  const Text header = lines.empty() ? Text() : FileBytesToText(lines[0]);
   const Text headerType = Field(header, 3, kTab);
   const Text headerName = Field(header, 4, kTab);
   if (headerType != TXT("Bouquet Type") || headerName != TXT("Bouquet Name")) {

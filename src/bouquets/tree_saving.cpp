@@ -6,7 +6,7 @@
 #include "bouquets/bouqets.h"
 #include "common/files.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
+#include "data/gadgets.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "bouquets/tree_search.h"
 
 #include "bouquets/bouqets.h"
+#include "data/gadgets.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "bouquets/import_files.h"
 #include "bouquets/service_entry.h"
 #include "platform/xml_doc.h"
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
 
 Text LanguageAbbreviation(const Text& languageName) {
   const xml::XmlNode* root = xml::RootElement(LanguageDoc);

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "common/encoding.h"
-#include "platform/durable_write.h"
 
 namespace fs = std::filesystem;
 
@@ -23,22 +22,20 @@ bool EndsWithSeparator(const Text& folder) {
 
 std::string LastFailureReason;
 
-void NoteFailure(const std::string& reason) {
+}  // namespace
+
+void NoteWriteFailure(const std::string& reason) {
   LastFailureReason = reason.empty() ? std::string("unknown error") : reason;
 }
-
-}  // namespace
 
 Text LastWriteFailure() { return Utf8ToText(LastFailureReason); }
 
 std::filesystem::path ToFsPath(const Text& path) {
-  const std::string utf8 = TextToUtf8(path);
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+  return fs::u8path(TextToUtf8(path));
 }
 
 Text FromFsPath(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return Utf8ToText(std::string(utf8.begin(), utf8.end()));
+  return Utf8ToText(path.u8string());
 }
 
 // The root folder keeps its separator: without it, it would be no folder.
@@ -158,33 +155,6 @@ bool ReadTextLines(const Text& path, std::vector<Text>& lines) {
   return true;
 }
 
-// The new content goes to path + ".new" first; only a completely written,
-// closed and flushed file replaces the old one.
-bool WriteFileAtomically(const Text& path, const std::string& bytes, FileReaders readers) {
-  const fs::path target = ToFsPath(path);
-  const fs::path temporary = ToFsPath(path + TXT(".new"));
-  std::error_code ec;
-  if (fs::is_directory(temporary, ec) || fs::is_directory(target, ec)) {
-    NoteFailure(std::strerror(EISDIR));
-    return false;
-  }
-  std::string reason;
-  if (!WriteBytesDurably(temporary, bytes, reason, readers)) {
-    NoteFailure(reason);
-    fs::remove(temporary, ec);
-    return false;
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    NoteFailure(ec.message());
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
-  }
-  SyncFolder(target.parent_path());
-  return true;
-}
-
 bool OpenOutTextFile(OutTextFile& file, const Text& path) {
   if (file.stream.is_open()) file.stream.close();
   file.stream.clear();
@@ -197,7 +167,7 @@ bool OpenOutTextFile(OutTextFile& file, const Text& path) {
   }
   file.stream.open(p, std::ios::binary | std::ios::trunc);
   file.failed = !file.stream.is_open();
-  if (file.failed) NoteFailure(std::strerror(errno));
+  if (file.failed) NoteWriteFailure(std::strerror(errno));
   return !file.failed;
 }
 
@@ -210,7 +180,7 @@ void WriteText(OutTextFile& file, const Text& text) {
   file.stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file.stream.good()) {
     file.failed = true;
-    NoteFailure(std::strerror(errno));
+    NoteWriteFailure(std::strerror(errno));
   }
 }
 
@@ -229,6 +199,6 @@ bool CloseOutTextFile(OutTextFile& file) {
   if (!file.stream.good()) file.failed = true;
   file.stream.close();
   if (file.stream.fail()) file.failed = true;
-  if (file.failed && !wasFailed) NoteFailure(std::strerror(errno));
+  if (file.failed && !wasFailed) NoteWriteFailure(std::strerror(errno));
   return !file.failed;
 }

@@ -49,19 +49,12 @@ std::vector<Text> SplitLines(const Text& text);
 // All lines of a text file; false when it cannot be read.
 bool ReadTextLines(const Text& path, std::vector<Text>& lines);
 
-// Who may read a file written: whoever the system's defaults let, or only its
-// owner (a file holding a password). Ignored where the system has no modes.
-enum class FileReaders { Anyone, OwnerOnly };
-
-// Writes bytes to a file beside path (path + ".new"), flushes it to the disk
-// and renames it over path, so that path holds either its old content or the
-// whole new content, never a part.
-bool WriteFileAtomically(const Text& path, const std::string& bytes,
-                         FileReaders readers = FileReaders::Anyone);
-
-// The system's reason for the last failed write of the writers above and
-// below, for example "No space left on device".
+// The system's reason for the last failed write of the writers below and of
+// the durable writers (platform/durable_write.h), for example "No space left
+// on device".
 Text LastWriteFailure();
+// Notes the reason of a failed write for LastWriteFailure.
+void NoteWriteFailure(const std::string& reason);
 
 // A plain text file being written. Lines end with CR LF unless written with
 // WriteText and an explicit line end (the bouquet entry lines end with LF).

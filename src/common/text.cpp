@@ -217,11 +217,6 @@ Text Field(const Text& s, int n, const Text& separator) {
   return s.substr(begin, end == Text::npos ? Text::npos : end - begin);
 }
 
-int FieldCount(const Text& s, const Text& separator) {
-  if (separator.empty()) return 1;
-  return CountOccurrences(s, separator) + 1;
-}
-
 Text Left(const Text& s, int length) {
   if (length <= 0) return Text();
   return s.substr(0, static_cast<Index>(length));
@@ -393,63 +388,6 @@ Text FormatInteger(int64_t value) {
   return AsciiText(buffer, r.ptr);
 }
 
-Text FormatHex(int64_t value) {
-  char buffer[32];
-  const std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(value), 16);
-  Text out = AsciiText(buffer, r.ptr);
-  for (Char& c : out) {
-    if (c >= Char('a') && c <= Char('f')) c = static_cast<Char>(c - 32);
-  }
-  return out;
-}
-
-// Rounds half away from zero on the exact binary value: the value is written
-// with every decimal it has (a double with binary exponent e has at most 53 - e
-// of them, and never more than 1074), and the digits are rounded by hand. A
-// result of only zeros carries no minus sign. Infinities and NaN are written
-// the way the decimal parse reads them.
-Text FormatFixed(double value, int decimals) {
-  if (std::isnan(value)) return TXT("NaN");
-  if (std::isinf(value)) return value < 0 ? TXT("-Infinity") : TXT("+Infinity");
-  constexpr int kMostDecimals = 1074;
-  if (decimals < 0) decimals = 0;
-  const int kept = std::min(decimals, kMostDecimals);
-  int binary_exponent = 0;
-  std::frexp(value, &binary_exponent);
-  const int exact = std::clamp(53 - binary_exponent, 0, kMostDecimals);
-  const int precision = std::max(exact, kept + 1);
-
-  char buffer[1500];  // 309 integer digits, the point and 1075 decimals at most
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                               std::chars_format::fixed, precision);
-  std::string digits(buffer, r.ptr);  // "ddd.ddd...", exact
-  const Index point = digits.find('.');
-  const bool round_up = digits[point + 1 + static_cast<Index>(kept)] >= '5';
-  digits.resize(kept > 0 ? point + 1 + static_cast<Index>(kept) : point);
-  if (round_up) {
-    Index k = digits.size();
-    for (;;) {
-      if (k == 0) {
-        digits.insert(digits.begin(), '1');
-        break;
-      }
-      --k;
-      if (digits[k] == '.') continue;
-      if (digits[k] == '9') {
-        digits[k] = '0';
-        continue;
-      }
-      ++digits[k];
-      break;
-    }
-  }
-  if (decimals > kept) digits.append(static_cast<Index>(decimals - kept), '0');
-  const bool all_zero = digits.find_first_not_of("0.") == std::string::npos;
-  if (std::signbit(value) && !all_zero) digits.insert(digits.begin(), '-');
-  return AsciiText(digits.data(), digits.data() + digits.size());
-}
-
 Text RightAlign(const Text& s, int width) {
   if (width <= 0) return Text();
   const Index n = static_cast<Index>(width);
@@ -480,7 +418,3 @@ int CompareNoCase(const Text& a, const Text& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-void SortNoCase(std::vector<Text>& texts) {
-  std::stable_sort(texts.begin(), texts.end(),
-                   [](const Text& a, const Text& b) { return CompareNoCase(a, b) < 0; });
-}

@@ -48,9 +48,6 @@ int Find(const Text& s, const Text& pattern, int start = 1);
 // Empty fields count; n below 1 or past the last field gives the empty text.
 Text Field(const Text& s, int n, const Text& separator);
 
-// Number of fields of s split at separator (an empty text has one field).
-int FieldCount(const Text& s, const Text& separator);
-
 Text Left(const Text& s, int length);
 Text Right(const Text& s, int length);
 // From position start (from 1; below 1 counts as 1) to the end of the text.
@@ -75,11 +72,6 @@ int64_t ParseInteger(const Text& s);
 float ParseDecimal(const Text& s);
 
 Text FormatInteger(int64_t value);
-// Upper-case hexadecimal digits, no leading zeros; negative values are shown as
-// their 64-bit two's complement.
-Text FormatHex(int64_t value);
-// Fixed notation rounded to the given number of decimals.
-Text FormatFixed(double value, int decimals);
 
 // Blanks in front up to width characters; a longer text is cut to its first
 // width characters.
@@ -90,5 +82,3 @@ Text LowerCase(const Text& s);
 
 // Compares by character code after A..Z are mapped to a..z: <0, 0 or >0.
 int CompareNoCase(const Text& a, const Text& b);
-// Stable sort without regard to case.
-void SortNoCase(std::vector<Text>& texts);

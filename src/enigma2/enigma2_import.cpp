@@ -19,9 +19,9 @@
 #include "enigma2/enigma2_list.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
+#include "data/failure_messages.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 // become new lamedb records.
 #pragma once
 
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,12 @@ struct MultistreamTuning {
   int PlsMode = 1;    // 0 Root, 1 Gold, 2 Combo
   int PlsCode = 0;
   int T2miPlp = -1;   // -1: no T2-MI
-  bool operator==(const MultistreamTuning&) const = default;
 };
+inline bool operator==(const MultistreamTuning& a, const MultistreamTuning& b) {
+  return std::tie(a.StreamId, a.PlsMode, a.PlsCode, a.T2miPlp) ==
+         std::tie(b.StreamId, b.PlsMode, b.PlsCode, b.T2miPlp);
+}
+inline bool operator!=(const MultistreamTuning& a, const MultistreamTuning& b) { return !(a == b); }
 
 // From the data file's attribute texts: a stream id and codes in decimal, the
 // PLS mode as "Root", "Gold", "Combo" (any case) or its number; an empty text

@@ -11,7 +11,8 @@
 #include "common/encoding.h"
 #include "common/files.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
+#include "data/gadgets.h"
+#include "enigma2/enigma2_import.h"
 
 // Defined here for the trees' nodes: type items keep the root file's name,
 // bouquet items how the bouquet was read, service items the item's origin
@@ -241,4 +242,11 @@ int SaveTreeOrFolderPressed(int, int, int gadget, int) {
   if (gadget == Gadgets.SaveLeftButton) SaveFrom(Gadgets.LeftTree, TXT("Save Left bouquet"));
   else if (gadget == Gadgets.SaveRightButton) SaveFrom(Gadgets.RightTree, TXT("Save Right bouquet"));
   return 0;
+}
+
+void RegisterEnigma2Handlers() {
+  const MainGadgets& g = Gadgets;
+  for (int button : {g.LoadLeftButton, g.LoadRightButton}) RegisterHandler(button, LoadTreeOrFolderPressed);
+  for (int button : {g.SaveLeftButton, g.SaveRightButton}) RegisterHandler(button, SaveTreeOrFolderPressed);
+  RegisterHandler(g.MakeImportButton, MakeImportWithEnigma2Pressed);
 }

@@ -22,3 +22,7 @@ bool SaveTreeAsEnigma2Folder(int tree, const Text& folder, Enigma2WriteReport* r
 // loading), a settings folder.
 int LoadTreeOrFolderPressed(int window, int eventKind, int gadget, int eventType);
 int SaveTreeOrFolderPressed(int window, int eventKind, int gadget, int eventType);
+
+// Registers the handlers above and the import run's (MakeImportButton); the
+// shell calls it before the bouquet handlers, so that these are the ones called.
+void RegisterEnigma2Handlers();

@@ -11,6 +11,7 @@
 // cable, terrestrial and ATSC lines are kept as read.
 #pragma once
 
+#include <tuple>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,8 +73,12 @@ uint64_t TransponderKeyOf(const LamedbService& s);
 // Key of a service as a bouquet line names it: type, sid, tsid, onid, namespace, source id.
 struct ServiceKey {
   uint32_t Type = 0, Sid = 0, Tsid = 0, Onid = 0, Namespace = 0, SourceId = 0;
-  bool operator==(const ServiceKey&) const = default;
 };
+inline bool operator==(const ServiceKey& a, const ServiceKey& b) {
+  return std::tie(a.Type, a.Sid, a.Tsid, a.Onid, a.Namespace, a.SourceId) ==
+         std::tie(b.Type, b.Sid, b.Tsid, b.Onid, b.Namespace, b.SourceId);
+}
+inline bool operator!=(const ServiceKey& a, const ServiceKey& b) { return !(a == b); }
 struct ServiceKeyHash {
   size_t operator()(const ServiceKey& k) const;
 };

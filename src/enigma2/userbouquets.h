@@ -11,6 +11,8 @@
 // newer receivers is not taken apart.
 #pragma once
 
+#include <iterator>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,8 +29,13 @@ struct ServiceRef {
   uint32_t Data[8] = {};
   std::string Path;
   std::string Name;
-  bool operator==(const ServiceRef&) const = default;
 };
+inline bool operator==(const ServiceRef& a, const ServiceRef& b) {
+  return a.Type == b.Type && a.Flags == b.Flags &&
+         std::equal(std::begin(a.Data), std::end(a.Data), std::begin(b.Data)) && a.Path == b.Path &&
+         a.Name == b.Name;
+}
+inline bool operator!=(const ServiceRef& a, const ServiceRef& b) { return !(a == b); }
 
 // False when the text is no reference the receiver accepts.
 bool ParseServiceRef(std::string_view text, ServiceRef& ref);
@@ -50,8 +57,9 @@ bool IsDvbService(const ServiceRef& ref);
 // else the name part of the reference), bytes as read.
 struct BouquetLine {
   ServiceRef Ref;
-  bool operator==(const BouquetLine&) const = default;
 };
+inline bool operator==(const BouquetLine& a, const BouquetLine& b) { return a.Ref == b.Ref; }
+inline bool operator!=(const BouquetLine& a, const BouquetLine& b) { return !(a == b); }
 
 struct BouquetFileContent {
   std::string Name;             // "#NAME"

@@ -4,7 +4,6 @@
 #include "listing/listing_text.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/orbvane_xmlplus.h"
 
 using namespace listing_text;
 
@@ -53,7 +52,7 @@ void ParseReducedFile(const Text& reducedFile, const Text& name, const Text& pos
     }
   }
   // A transponder whose table shows no service is hidden on the site.
-  if (valid && serviceRows == 0 && Shell.DiscardHiddenFlag) {
+  if (valid && serviceRows == 0 && Listing.Options.DiscardHidden) {
     xml::DeleteNode(l.CurrentTransponder);
     l.CurrentTransponder = nullptr;
     l.TransponderSids.clear();

@@ -2,8 +2,7 @@
 // small window of its own with its own wait loop, left only by its buttons.
 #include "listing/htmllib.h"
 #include "platform/gui.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
+#include "data/gadgets.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ DoubleIdentChoice AskDoubleIdent(const Text& satellite, const Text& transponder,
                                  const Text& service1, const Text& service2) {
   int buttons[kButtonCount] = {};
   const int window = OpenDoubleIdentDialog(satellite, transponder, ident, service1, service2, buttons);
-  Shell.DoubleIdentDialog = window;
+  Listing.DoubleIdentDialog = window;
   // Without a window or its buttons nobody could answer: both services stay.
   bool usable = window != 0;
   for (int button : buttons) usable = usable && button != 0;
@@ -76,6 +75,6 @@ DoubleIdentChoice AskDoubleIdent(const Text& satellite, const Text& transponder,
   }
 
   gui::CloseWindow(window);
-  Shell.DoubleIdentDialog = 0;
+  Listing.DoubleIdentDialog = 0;
   return choice;
 }

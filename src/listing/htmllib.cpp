@@ -4,21 +4,23 @@
 
 #include <set>
 
-#include "bouquets/bouqets.h"
-#include "common/file_sets.h"
 #include "common/files.h"
 #include "common/leftover_files.h"
+#include "data/failure_messages.h"
+#include "data/filter_lists.h"
+#include "data/folders.h"
+#include "data/gadgets.h"
+#include "data/settings_rows.h"
+#include "data/xml_defs.h"
+#include "platform/file_sets.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
-#include "shell/settings.h"
-#include "shell/xml_defs.h"
 
 ListingState Listing;
 
 void ResetListingState() { Listing = ListingState{}; }
+
+void RegisterListingHandlers() { RegisterHandler(Gadgets.DownloadButton, DownloadSatellites); }
 
 namespace {
 
@@ -61,10 +63,10 @@ Text BuildBaseUrl() {
   if (url.empty()) url = TXT("https://en.") + kListingSiteHost + TXT("/freqs.php?&amp;pos=0.0");
   const int pos = Find(url, TXT("pos="));
   if (pos > 0) url = Left(url, pos + 3);
-  if (Shell.SelectedLanguage >= 0) {
+  if (Settings.SelectedLanguage >= 0) {
     // The row keeps its own language element, also when languages without a
     // flag picture got no row.
-    const xml::XmlNode* language = LanguageOfRow(Shell.SelectedLanguage);
+    const xml::XmlNode* language = LanguageOfRow(Settings.SelectedLanguage);
     const int dot = Find(url, TXT("."));
     if (language && dot > 0)
       url = TXT("https://") + xml::GetAttribute(language, TXT("pad")) + Mid(url, dot);
@@ -126,7 +128,7 @@ const Char* const kDownloadFiles[] = {TXT("orbvane.xml"), TXT("transponders.xml"
 
 void RemoveLeftoversOfEarlierRuns() {
   RemoveLeftoverWorkFiles(kWorkFolder);
-  RemoveLeftoverNewFiles(Shell.OutputFolder,
+  RemoveLeftoverNewFiles(Folders.OutputFolder,
                          std::vector<Text>(std::begin(kDownloadFiles), std::end(kDownloadFiles)));
 }
 
@@ -143,22 +145,34 @@ Text UniquePageBasePath(const Text& name, std::set<Text>& taken) {
 // The earlier files of the folder stay loaded in the filter lists, as they
 // stay on the disk.
 void KeepEarlierFiles(const Text& why) {
-  ReloadFilterLists(Shell.OutputFolder);
+  ReloadFilterLists(Folders.OutputFolder);
   gui::SetText(Gadgets.VersionText, why);
 }
 
 }  // namespace
 
+DownloadOptions ReadDownloadOptions() {
+  DownloadOptions options;
+  options.DiscardHidden = IsTicked(Gadgets.DiscardHiddenCheck);
+  options.ReuseDownloads = IsTicked(Gadgets.ReuseDownloadsCheck);
+  options.AutoRetry = IsTicked(Gadgets.AutoRetryCheck);
+  options.CountryViaProvider = IsTicked(Gadgets.CountryViaProviderCheck);
+  options.TranspondersOnly = IsTicked(Gadgets.TranspondersOnlyCheck);
+  options.AskDoubleIdents = IsTicked(Gadgets.DoubleIdentCheck);
+  return options;
+}
+
 int DownloadSatellites(int, int, int, int) {
+  Listing.Options = ReadDownloadOptions();
   const int rows = gui::CountItems(Gadgets.SatelliteList);
   FreeListFiles();
   ClearCollections();
   NewDownloadDoc();
   ResetCounters();
 
-  Shell.OutputFolder = WithTrailingSeparator(
-      gui::FolderRequester(TXT("Select the directory to store all files in."), Shell.OutputFolder));
-  if (Shell.OutputFolder.empty()) return 0;
+  Folders.OutputFolder = WithTrailingSeparator(
+      gui::FolderRequester(TXT("Select the directory to store all files in."), Folders.OutputFolder));
+  if (Folders.OutputFolder.empty()) return 0;
   CreateOutputSubfolders();
   RemoveLeftoversOfEarlierRuns();
 
@@ -186,26 +200,26 @@ int DownloadSatellites(int, int, int, int) {
   if (Listing.SatelliteCount == 0) {
     xml::FreeSlot(DownloadDoc);
     NewDownloadDoc();
-    KeepEarlierFiles(TXT("FAILED, no satellite was read; the files in ") + Shell.OutputFolder +
+    KeepEarlierFiles(TXT("FAILED, no satellite was read; the files in ") + Folders.OutputFolder +
                      TXT(" stay as they were."));
     return 0;
   }
 
   // The data file and the four list files are replaced together or not at all.
   FileSet files;
-  if (Shell.TranspondersOnlyFlag) {
-    SaveDownloadDoc(Shell.OutputFolder + TXT("transponders.xml"), &files);
+  if (Listing.Options.TranspondersOnly) {
+    SaveDownloadDoc(Folders.OutputFolder + TXT("transponders.xml"), &files);
   } else {
-    if (IsTicked(Gadgets.CountryViaProviderCheck)) DeriveCountries();
-    SaveDownloadDoc(Shell.OutputFolder + TXT("orbvane.xml"), &files);
+    if (Listing.Options.CountryViaProvider) DeriveCountries();
+    SaveDownloadDoc(Folders.OutputFolder + TXT("orbvane.xml"), &files);
   }
-  WriteListFiles(Gadgets.VersionText, Shell.OutputFolder, &files);
+  WriteListFiles(Gadgets.VersionText, Folders.OutputFolder, &files);
   if (!CommitFileSet(files)) {
     ShowWriteError(files.failedPath);
     KeepEarlierFiles(TXT("FAILED, writing ") + files.failedPath + TXT("; the files in ") +
-                     Shell.OutputFolder + TXT(" stay as they were."));
+                     Folders.OutputFolder + TXT(" stay as they were."));
     return 0;
   }
-  if (ReloadFilterLists(Shell.OutputFolder)) gui::SetText(Gadgets.VersionText, SummaryText());
+  if (ReloadFilterLists(Folders.OutputFolder)) gui::SetText(Gadgets.VersionText, SummaryText());
   return 0;
 }

@@ -20,11 +20,8 @@ struct FileSet;
 #include <vector>
 
 #include "common/text.h"
+#include "data/settings_rows.h"
 #include "platform/xml_doc.h"
-
-// Host of the listing site. Its first label is the page language (for example
-// "en." in front); the url attribute of the settings file can point elsewhere.
-inline const Text kListingSiteHost = TXT("orbvane.example");
 
 // A page file is usable only above this size; smaller files are error pages.
 constexpr long long kSmallestBadPageSize = 19455;
@@ -78,7 +75,21 @@ struct ServiceAttributeKeys {
   xml::NameKey service, type, name, country, genre, provider, crypt, sid, vpid, audioAc3, audio, pmt, pcr, txt;
 };
 
+// The satellites tab's options of one download, read from its check boxes by
+// DownloadSatellites; nothing below the handler reads a gadget.
+struct DownloadOptions {
+  bool DiscardHidden = false;       // DiscardHiddenCheck
+  bool ReuseDownloads = false;      // ReuseDownloadsCheck
+  bool AutoRetry = false;           // AutoRetryCheck
+  bool CountryViaProvider = false;  // CountryViaProviderCheck
+  bool TranspondersOnly = false;    // TranspondersOnlyCheck
+  bool AskDoubleIdents = false;     // DoubleIdentCheck
+};
+
 struct ListingState {
+  // The options of the download in progress.
+  DownloadOptions Options;
+
   // Run counters, set to 0 at the start of every download.
   int SatelliteCount = 0;
   int TransponderCount = 0;
@@ -144,6 +155,9 @@ struct ListingState {
   bool TableNotFinishedShown = false;
   bool UnexpectedTagShown = false;
 
+  // The duplicate service ident dialog while it is open; 0 otherwise.
+  int DoubleIdentDialog = 0;
+
   // Wait before a repeated download.
   int RetryWaitMilliseconds = 2000;
 };
@@ -152,9 +166,15 @@ extern ListingState Listing;
 
 void ResetListingState();
 
+// Registers the handler of DownloadButton; the shell calls it once the main
+// window is built.
+void RegisterListingHandlers();
+
 // ---- download driver ----------------------------------------------------------
 // Handler of DownloadButton.
 int DownloadSatellites(int window, int eventKind, int gadget, int eventType);
+// The options as the satellites tab's check boxes stand.
+DownloadOptions ReadDownloadOptions();
 // The base URL of the pages: the settings' url (or the built-in default) cut
 // after its first "pos=", with the selected language's pad as first label.
 Text BuildBaseUrl();

@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "common/encoding.h"
-#include "common/file_sets.h"
 #include "common/files.h"
+#include "data/failure_messages.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
+#include "platform/durable_write.h"
+#include "platform/file_sets.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/xml_defs.h"
 
 using namespace listing_text;
 

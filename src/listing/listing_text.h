@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +13,12 @@
 #include "common/text.h"
 
 namespace listing_text {
+
+// Index of the lowest set bit of a word that has one.
+inline int LowestSetBit(uint64_t word) { return __builtin_ctzll(word); }
+
+// Whether the machine stores the lowest byte of a word first.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // Index of the first CR or LF at or after from; the size of s when none.
 // Sixteen bytes (with SSE2) or eight are looked at together: lines are a few
@@ -33,12 +38,12 @@ inline size_t FindLineEnd(TextView s, size_t from) {
       const __m128i hits = wide ? _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))
                                 : _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
       const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      if (mask) return from + static_cast<size_t>(std::countr_zero(mask)) / sizeof(Char);
+      if (mask) return from + static_cast<size_t>(LowestSetBit(mask)) / sizeof(Char);
       from += kPerVector;
     }
   }
 #endif
-  if constexpr (std::endian::native == std::endian::little) {
+  if constexpr (kLittleEndian) {
     constexpr size_t kPerWord = sizeof(uint64_t) / sizeof(Char);
     constexpr uint64_t kOnes = ~uint64_t(0) / ((uint64_t(1) << (8 * sizeof(Char))) - 1);  // 1 in each lane
     constexpr uint64_t kHighs = kOnes << (8 * sizeof(Char) - 1);
@@ -49,7 +54,7 @@ inline size_t FindLineEnd(TextView s, size_t from) {
       const uint64_t lf = word ^ (kOnes * '\n');
       // The lowest lane that is zero in cr or lf sets its high bit first.
       const uint64_t found = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
-      if (found) return from + static_cast<size_t>(std::countr_zero(found)) / (8 * sizeof(Char));
+      if (found) return from + static_cast<size_t>(LowestSetBit(found)) / (8 * sizeof(Char));
       from += kPerWord;
     }
   }

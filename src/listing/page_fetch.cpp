@@ -5,12 +5,10 @@
 #include <thread>
 
 #include "common/files.h"
+#include "data/failure_messages.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
-#include "shell/failure_messages.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
 
 namespace {
 
@@ -57,7 +55,7 @@ bool FetchSatellitePage(const Text& name, const Text& position, const Text& base
                         const Text& url, int statusGadget) {
   const Text pageFile = basePath + TXT(".html");
   const Text reducedFile = basePath + TXT(".txt");
-  if (!Shell.ReuseDownloadsFlag) DeleteFileAt(pageFile);
+  if (!Listing.Options.ReuseDownloads) DeleteFileAt(pageFile);
   DeleteFileAt(reducedFile);
   gui::SetText(statusGadget, TXT("Receiving page ") + name);
 
@@ -68,7 +66,7 @@ bool FetchSatellitePage(const Text& name, const Text& position, const Text& base
   Text error;  // why the last download failed, shown with the question
   while (!done) {
     gui::PollEvent();
-    if (!Shell.ReuseDownloadsFlag || downloadAgain) {
+    if (!Listing.Options.ReuseDownloads || downloadAgain) {
       gui::PollEvent();
       error.clear();
       if (net::DownloadToFile(url, pageFile, error)) error.clear();
@@ -77,10 +75,10 @@ bool FetchSatellitePage(const Text& name, const Text& position, const Text& base
     }
     const Text reason = error.empty() ? Text() : TXT("\r") + error;
     if (PageSize(pageFile) <= kSmallestBadPageSize) {
-      if (gui::GetState(Gadgets.AutoRetryCheck) == 1) {
+      if (Listing.Options.AutoRetry) {
         ++badChecks;
         downloadAgain = badChecks < kAutoRetryChecks;
-      } else if (Shell.ReuseDownloadsFlag) {
+      } else if (Listing.Options.ReuseDownloads) {
         downloadAgain = gui::ShowMessage(TXT("File not present or small file size ?"),
                                          name + reason + TXT("\r Try downloading ?"),
                                          gui::kMessageYesNo) == gui::kAnswerYes;

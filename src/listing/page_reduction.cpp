@@ -1,7 +1,6 @@
 // Reducing a page to the reduced file: the wanted tables with one cell per
 // line into the temporary file, then each table through its reducer.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,10 +12,10 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "data/failure_messages.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
-#include "shell/failure_messages.h"
 
 using namespace listing_text;
 
@@ -144,7 +143,7 @@ bool NormaliseLine(TextView in, Text& buffer, size_t& length, bool divTagsGone, 
                            _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
           const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
           _mm_storeu_si128(reinterpret_cast<__m128i*>(o + w), v);
-          const size_t run = std::min<size_t>(mask ? std::countr_zero(mask) : 16, n - i);
+          const size_t run = std::min<size_t>(mask ? listing_text::LowestSetBit(mask) : 16, n - i);
           i += run;
           w += run;
           if (run < 16 || i == n) break;

@@ -3,12 +3,11 @@
 // languages met.
 #include <vector>
 
+#include "common/character_references.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
 
 using namespace listing_text;
 
@@ -134,6 +133,7 @@ void ParseAudioField(const Text& audio, Text& plainList, Text& ac3List) {
   const int fieldCount = static_cast<int>(fields.size());
   auto field = [&](int j) { return j >= 1 && j <= fieldCount ? fields[j - 1] : TextView(); };
   Text& pid = l.PidScratch;
+  Text decoded;  // a language name with a character reference
   int j = 1;
   while (j <= fieldCount) {
     const bool isAc3 = field(j + 1) == TXT("AC3");
@@ -162,8 +162,13 @@ void ParseAudioField(const Text& audio, Text& plainList, Text& ac3List) {
       list += code;
     }
     j += isAc3 ? 2 : 1;
-    if (code.size() > 1 && name.size() > 3 && l.KnownLanguages.find(name) == l.KnownLanguages.end()) {
-      l.KnownLanguages.emplace(name);
+    if (FindCharIn(name, Char('&')) != Text::npos) {
+      // Decoded only here: decoded characters must not split the field.
+      decoded.assign(name);
+      DecodeCharacterReferences(decoded);
+      name = decoded;
+    }
+    if (code.size() > 1 && name.size() > 3 && l.KnownLanguages.emplace(name).second) {
       l.LanguageTable.push_back(LanguageRecord{Text(name), Text(code)});
     }
     ++j;
@@ -173,6 +178,9 @@ void ParseAudioField(const Text& audio, Text& plainList, Text& ac3List) {
 void AddService() {
   ListingState& l = Listing;
   auto& f = l.ServiceFields;
+  // The page's character references first, so that every rule below (and
+  // the question about a double service id) sees the text as shown.
+  for (int i = 1; i <= 5; ++i) DecodeCharacterReferences(f[i]);
 
   // A service id the transponder already holds: the user decides. A missing
   // service id is no id: such services are all kept, nothing is asked.
@@ -184,7 +192,7 @@ void AddService() {
     const Text firstName = xml::GetAttribute(first, TXT("name"));
     // Unticked, nothing is asked and no row is lost.
     DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
-    if (gui::GetState(Gadgets.DoubleIdentCheck) == 1) {
+    if (Listing.Options.AskDoubleIdents) {
       choice = AskDoubleIdent(
           xml::GetAttribute(l.CurrentSatellite, TXT("name")),
           xml::GetAttribute(l.CurrentTransponder, TXT("frequency")) +
@@ -205,7 +213,7 @@ void AddService() {
     }
   }
 
-  if (Shell.TranspondersOnlyFlag) return;
+  if (Listing.Options.TranspondersOnly) return;
 
   Text kind;
   bool skip;

@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
+#include "platform/durable_write.h"
 
 bool OpenWorkFile(WorkFileReader& reader, const Text& path) {
   reader = WorkFileReader{};

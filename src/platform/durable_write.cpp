@@ -1,11 +1,13 @@
 // Durable file writes on POSIX (write, fsync); other systems write through a
-// stream and skip the sync. Compiled into the common library: it needs no
-// toolkit or library of its own.
+// stream and skip the sync.
 #include "platform/durable_write.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <system_error>
+
+#include "common/files.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -82,3 +84,32 @@ bool WriteBytesDurably(const std::filesystem::path& path, const std::string& byt
 void SyncFolder(const std::filesystem::path&) {}
 
 #endif
+
+namespace fs = std::filesystem;
+
+// The new content goes to path + ".new" first; only a completely written,
+// closed and flushed file replaces the old one.
+bool WriteFileAtomically(const Text& path, const std::string& bytes, FileReaders readers) {
+  const fs::path target = ToFsPath(path);
+  const fs::path temporary = ToFsPath(path + TXT(".new"));
+  std::error_code ec;
+  if (fs::is_directory(temporary, ec) || fs::is_directory(target, ec)) {
+    NoteWriteFailure(std::strerror(EISDIR));
+    return false;
+  }
+  std::string reason;
+  if (!WriteBytesDurably(temporary, bytes, reason, readers)) {
+    NoteWriteFailure(reason);
+    fs::remove(temporary, ec);
+    return false;
+  }
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    NoteWriteFailure(ec.message());
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  SyncFolder(target.parent_path());
+  return true;
+}

@@ -37,6 +37,7 @@
 #include <cstring>
 
 #include "common/files.h"
+#include "platform/durable_write.h"
 #include "platform/gui.h"
 #include "platform/gui_qt_internal.h"
 

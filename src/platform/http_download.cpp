@@ -66,7 +66,7 @@ struct Entry {
 }  // namespace
 
 struct DownloadSessionState {
-  DownloadOptions options;
+  TransferOptions options;
   std::string trusted;  // the certificates file as a file-system path
   CURLM* multi = nullptr;
   CURLSH* share = nullptr;
@@ -128,7 +128,7 @@ bool IsHttpsUrl(const std::string& url) {
 // Sets up the easy handle of an entry and adds it to the multi handle; on a
 // failure the entry's result says why and false is returned.
 bool BeginTransfer(DownloadSessionState& s, Entry& e) {
-  const DownloadOptions& o = s.options;
+  const TransferOptions& o = s.options;
   e.url8 = TextToUtf8(e.url);
   e.part = ToFsPath(e.path + TextFromAscii(kPartSuffix));
   e.maxBytes = o.maxBytes;
@@ -327,7 +327,7 @@ void ReleaseNetwork() {
 }
 
 bool StartDownloadSession(DownloadSession& session, const std::vector<PageRequest>& ahead,
-                          const DownloadOptions& options) {
+                          const TransferOptions& options) {
   EndDownloadSession(session);
   // curl_global_init is done once here at the latest; it is not thread-safe
   // on every platform, so it never runs on a worker.
@@ -472,7 +472,7 @@ void EndDownloadSession(DownloadSession& session) {
   delete sp;
 }
 
-bool DownloadToFile(const Text& url, const Text& path, const DownloadOptions& options,
+bool DownloadToFile(const Text& url, const Text& path, const TransferOptions& options,
                     const PumpHook& pump, DownloadResult& result) {
   DownloadSession session;
   if (!StartDownloadSession(session, {}, options)) {
@@ -487,7 +487,7 @@ bool DownloadToFile(const Text& url, const Text& path, const DownloadOptions& op
 }
 
 bool DownloadToFile(const Text& url, const Text& path, Text& errorText,
-                    const DownloadOptions& options) {
+                    const TransferOptions& options) {
   DownloadResult result;
   const bool ok = DownloadToFile(url, path, options, PumpHook(), result);
   errorText = result.errorText;
@@ -495,7 +495,7 @@ bool DownloadToFile(const Text& url, const Text& path, Text& errorText,
 }
 
 bool DownloadToFile(const Text& url, const Text& path, Text& errorText) {
-  return DownloadToFile(url, path, errorText, DownloadOptions());
+  return DownloadToFile(url, path, errorText, TransferOptions());
 }
 
 }  // namespace net

@@ -24,7 +24,7 @@ inline constexpr char kPartSuffix[] = ".part";
 
 // Limits of one transfer. The caller waits on the GUI thread, so the defaults
 // keep a dead, silent or endless server from holding the run for long.
-struct DownloadOptions {
+struct TransferOptions {
   long connectTimeoutMs = 15000;
   // A transfer that receives fewer than stallBytesPerSecond bytes a second for
   // stallSeconds seconds (waiting for the answer included) is given up.
@@ -90,7 +90,7 @@ struct DownloadSession {
 // that only keeps connections for DownloadInSession. False (and no session)
 // when the library or the thread cannot be started.
 bool StartDownloadSession(DownloadSession& session, const std::vector<PageRequest>& ahead,
-                          const DownloadOptions& options = DownloadOptions());
+                          const TransferOptions& options = TransferOptions());
 
 // Downloads url into the file at path within the session and waits for the
 // end, calling pump (when set) meanwhile. When the pair (url, path) is a page
@@ -112,8 +112,8 @@ void EndDownloadSession(DownloadSession& session);
 // bound, never from HTTPS to HTTP. errorText is the result's errorText.
 bool DownloadToFile(const Text& url, const Text& path, Text& errorText);
 bool DownloadToFile(const Text& url, const Text& path, Text& errorText,
-                    const DownloadOptions& options);
-bool DownloadToFile(const Text& url, const Text& path, const DownloadOptions& options,
+                    const TransferOptions& options);
+bool DownloadToFile(const Text& url, const Text& path, const TransferOptions& options,
                     const PumpHook& pump, DownloadResult& result);
 
 }  // namespace net

@@ -25,6 +25,7 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "platform/durable_write.h"
 
 namespace xml {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/files.h"  // FileReaders
+#include "platform/durable_write.h"  // FileReaders
 #include "common/text.h"
 
 namespace xml {

@@ -7,8 +7,8 @@
 #include "enigma2/enigma2_trees.h"
 #include "platform/gui.h"
 #include "receiver/receiver_transfer.h"
-#include "shell/main_window.h"
-#include "shell/orbvane_xmlplus.h"
+#include "data/gadgets.h"
+#include "data/folders.h"
 
 namespace {
 

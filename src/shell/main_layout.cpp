@@ -10,9 +10,9 @@
 // height; the bottom lines keep to the bottom edge.
 #include "shell/main_window.h"
 
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/xml_defs.h"
 
 namespace {
 

@@ -1,53 +1,36 @@
 // The main window and its gadgets.
 #include "shell/main_window.h"
 
-#include "bouquets/tree_search.h"
-
 #include "bouquets/bouqets.h"
-#include "enigma2/enigma2_import.h"
+#include "data/settings_rows.h"
 #include "enigma2/enigma2_trees.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "receiver/receiver_box.h"
-#include "shell/orbvane_xmlplus.h"
 #include "shell/satellites_tab.h"
 
-MainGadgets Gadgets;
-
 const Text kMainWindowTitle = TXT("Orbvane in XML, <eXpat/> compatible");
-const Text kVersionText =
-    TXT("VersionDate 2018-05-14  orbvane_xmlplus for Linux, Qt and expat, by the orbvane_xmlplus "
-        "contributors");
 
 namespace {
 
-// Check box with its handler (none for boxes read only when needed).
-int CheckBox(const char* name, int x, int y, int w, const Char* label, bool ticked,
-             Handler handler = nullptr) {
+int CheckBox(const char* name, int x, int y, int w, const Char* label, bool ticked) {
   const int gadget = gui::CreateCheckBox(name, x, y, w, 20, label);
   gui::SetState(gadget, ticked ? 1 : 0);
-  if (handler) RegisterHandler(gadget, handler);
   return gadget;
 }
 
-int Button(const char* name, int x, int y, int w, int h, const Char* label, bool defaultStyle,
-           Handler handler) {
-  const int gadget = gui::CreateButton(name, x, y, w, h, label, defaultStyle);
-  RegisterHandler(gadget, handler);
-  return gadget;
+int Button(const char* name, int x, int y, int w, int h, const Char* label, bool defaultStyle) {
+  return gui::CreateButton(name, x, y, w, h, label, defaultStyle);
 }
 
 int FilterList(const char* name, const Char* column) {
-  const int gadget = gui::CreateCheckList(name, 10, 10, 321, 478, column, 300);
-  RegisterHandler(gadget, IgnoreFilterListEvent);
-  return gadget;
+  return gui::CreateCheckList(name, 10, 10, 321, 478, column, 300);
 }
 
 // One of the two bouquet trees; both take dropped text, copied or moved.
 int BouquetTree(const char* name, int x) {
   const int gadget = gui::CreateTree(name, x, 15, 290, 505);
   gui::EnableTextDrop(gadget);
-  RegisterHandler(gadget, TreeEvent);
   return gadget;
 }
 
@@ -57,33 +40,31 @@ void BuildSatellitesPage() {
   gui::AddPanelTab(g.SatellitePanel, TXT("Satellites"));
   g.SatelliteList = gui::CreateCheckList("SatelliteList", 10, 10, 322, 478, TXT("Satellites"), 256);
   gui::AddListColumn(g.SatelliteList, 1, TXT("TRDF"), 45);
-  RegisterHandler(g.SatelliteList, SatelliteListEvent);
   gui::AddPanelTab(g.SatellitePanel, TXT("Language/Langue/Idioma"));
   g.LanguageList = gui::CreateIconList("LanguageList", 10, 10, 322, 478);
-  RegisterHandler(g.LanguageList, SelectLanguage);
   gui::ClosePanel();
 
   g.DiscardHiddenCheck = CheckBox("DiscardHiddenCheck", 375, 25, 200,
-                                  TXT("Discard hidden transponders"), false, OptionCheckChanged);
+                                  TXT("Discard hidden transponders"), false);
   g.ReuseDownloadsCheck = CheckBox("ReuseDownloadsCheck", 375, 45, 200,
-                                   TXT("Use downloaded pages again"), false, OptionCheckChanged);
+                                   TXT("Use downloaded pages again"), false);
   g.ApplyTrdfAllCheck =
       CheckBox("ApplyTrdfAllCheck", 375, 65, 240, TXT("Apply TRDF to all checked satellites"), false);
   g.AutoRetryCheck = CheckBox("AutoRetryCheck", 375, 85, 170, TXT("Auto retry download 3x"), false);
   g.CountryViaProviderCheck = CheckBox("CountryViaProviderCheck", 375, 105, 220,
                                        TXT("Find country via provider name"), false);
   g.TranspondersOnlyCheck = CheckBox("TranspondersOnlyCheck", 375, 125, 200,
-                                     TXT("Save transponders only"), false, OptionCheckChanged);
+                                     TXT("Save transponders only"), false);
   g.DoubleIdentCheck = CheckBox("DoubleIdentCheck", 375, 145, 320,
                                 TXT("Check on double service idents within transponder"), true);
   g.DeselectAllSatellitesButton = Button("DeselectAllSatellitesButton", 375, 195, 140, 20,
-                                         TXT("Deselect all"), false, TickSatellitesPressed);
+                                         TXT("Deselect all"), false);
   g.SelectAllSatellitesButton = Button("SelectAllSatellitesButton", 375, 225, 140, 20,
-                                       TXT("Select all"), false, TickSatellitesPressed);
+                                       TXT("Select all"), false);
   g.LanguageFlagImage = gui::CreatePictureBox("LanguageFlagImage", 375, 255, 32, 32);
   g.LanguageNameText = gui::CreateTextLabel("LanguageNameText", 415, 267, 100, 20, TXT("English"));
   g.DownloadButton =
-      Button("DownloadButton", 375, 315, 180, 40, TXT("Download"), true, DownloadSatellites);
+      Button("DownloadButton", 375, 315, 180, 40, TXT("Download"), true);
   // Shown by a run that reports its progress.
   g.DownloadProgressBar = gui::CreateProgressBar("DownloadProgressBar", 375, 370, 390, 18);
   gui::HideGadget(g.DownloadProgressBar, true);
@@ -92,7 +73,6 @@ void BuildSatellitesPage() {
 void BuildBouquetsPage() {
   MainGadgets& g = Gadgets;
   g.ListPanel = gui::CreatePanel("ListPanel", 5, 5, 350, 525);
-  RegisterHandler(g.ListPanel, ListPanelChanged);
   gui::AddPanelTab(g.ListPanel, TXT("Countries"));
   g.CountryList = FilterList("CountryList", TXT("Countries"));
   gui::AddPanelTab(g.ListPanel, TXT("Providers"));
@@ -108,24 +88,23 @@ void BuildBouquetsPage() {
   g.ServicesFileCheck =
       CheckBox("ServicesFileCheck", 375, 45, 210, TXT("Generate services import file"), true);
   g.HdtvBouquetCheck = CheckBox("HdtvBouquetCheck", 375, 65, 190, TXT("add HDTV bouquet (+3D)"),
-                                false, HdtvBouquetChanged);
+                                false);
   g.FtaOnlyCheck =
-      CheckBox("FtaOnlyCheck", 375, 85, 165, TXT("FTA services only"), false, FtaOnlyChanged);
+      CheckBox("FtaOnlyCheck", 375, 85, 165, TXT("FTA services only"), false);
   g.FtaMarkCombo = gui::CreateComboBox("FtaMarkCombo", 390, 105, 165, 20);
   gui::AddItem(g.FtaMarkCombo, -1, TXT(" No prefix or postfix"));
   gui::AddItem(g.FtaMarkCombo, -1, TXT(" \"FTA\"  prefix service"));
   gui::AddItem(g.FtaMarkCombo, -1, TXT(" service postfix \"FTA\""));
   gui::SetState(g.FtaMarkCombo, 0);
   gui::HideGadget(g.FtaMarkCombo, true);
-  RegisterHandler(g.FtaMarkCombo, IgnoreFilterListEvent);
   g.LoadBouquetsButton = Button("LoadBouquetsButton", 375, 275, 180, 25, TXT("Load bouquets"),
-                                false, LoadBouquetsPressed);
+                                false);
   g.SelectAllListButton = Button("SelectAllListButton", 375, 195, 140, 20, TXT("Select all"),
-                                 false, TickFilterListPressed);
+                                 false);
   g.DeselectAllListButton = Button("DeselectAllListButton", 375, 225, 140, 20,
-                                   TXT("Deselect all"), false, TickFilterListPressed);
+                                   TXT("Deselect all"), false);
   g.MakeImportButton = Button("MakeImportButton", 375, 325, 180, 40,
-                              TXT("Make DreamboxEdit import files"), true, MakeImportWithEnigma2Pressed);
+                              TXT("Make DreamboxEdit import files"), true);
   // Read by the receiver-file writer; no handler of its own.
   g.Enigma2Check =
       CheckBox("Enigma2Check", 375, 145, 200, TXT("Also write Enigma2 settings"), false);
@@ -142,20 +121,18 @@ int ReceiverField(const char* labelName, const Char* label, int& labelGadget, co
 // a "Mark found" button for each tree (the left one under the left buttons),
 // then the receiver's address and the buttons that get a tree from the
 // receiver or send it there. Rows are 19 pixels apart so that everything fits
-// the designed size. The receiver gadgets have no handlers here: the transfer
-// registers its own.
+// the designed size. The search gadgets' handlers are the bouquets module's;
+// the receiver gadgets' the transfer's.
 void BuildSearchAndReceiverBox() {
   MainGadgets& g = Gadgets;
   g.LeftSearchString = gui::CreateStringGadget("LeftSearchString", 310, 300, 70, 18, Text(), 0);
   gui::SetStringHint(g.LeftSearchString, TXT("Search"));
-  RegisterHandler(g.LeftSearchString, SearchStringEvent);
   g.RightSearchString = gui::CreateStringGadget("RightSearchString", 395, 300, 70, 18, Text(), 0);
   gui::SetStringHint(g.RightSearchString, TXT("Search"));
-  RegisterHandler(g.RightSearchString, SearchStringEvent);
   g.MarkLeftMatchesButton = Button("MarkLeftMatchesButton", 310, 319, 70, 18, TXT("Mark found"),
-                                   false, MarkMatchesPressed);
+                                   false);
   g.MarkRightMatchesButton = Button("MarkRightMatchesButton", 395, 319, 70, 18,
-                                    TXT("Mark found"), false, MarkMatchesPressed);
+                                    TXT("Mark found"), false);
 
   g.ReceiverHostString = ReceiverField("ReceiverHostText", TXT("Receiver"), g.ReceiverHostText,
                                        "ReceiverHostString", 342, TXT(""), 0);
@@ -187,34 +164,46 @@ void BuildTreesPage() {
   g.LeftTree = BouquetTree("LeftTree", 15);
   g.RightTree = BouquetTree("RightTree", 470);
   g.LoadRightButton =
-      Button("LoadRightButton", 395, 25, 70, 20, TXT("Load right"), false, LoadTreeOrFolderPressed);
+      Button("LoadRightButton", 395, 25, 70, 20, TXT("Load right"), false);
   g.LoadLeftButton =
-      Button("LoadLeftButton", 310, 25, 70, 20, TXT("Load left"), false, LoadTreeOrFolderPressed);
+      Button("LoadLeftButton", 310, 25, 70, 20, TXT("Load left"), false);
   g.SaveRightButton =
-      Button("SaveRightButton", 395, 55, 70, 20, TXT("Save right"), true, SaveTreeOrFolderPressed);
+      Button("SaveRightButton", 395, 55, 70, 20, TXT("Save right"), true);
   g.SaveLeftButton =
-      Button("SaveLeftButton", 310, 55, 70, 20, TXT("Save left"), true, SaveTreeOrFolderPressed);
+      Button("SaveLeftButton", 310, 55, 70, 20, TXT("Save left"), true);
   g.ClearRightButton =
-      Button("ClearRightButton", 395, 85, 70, 20, TXT("Clear right"), false, ClearTreePressed);
+      Button("ClearRightButton", 395, 85, 70, 20, TXT("Clear right"), false);
   g.ClearLeftButton =
-      Button("ClearLeftButton", 310, 85, 70, 20, TXT("Clear left"), false, ClearTreePressed);
+      Button("ClearLeftButton", 310, 85, 70, 20, TXT("Clear left"), false);
   g.DeleteRightButton =
-      Button("DeleteRightButton", 395, 125, 70, 20, TXT("Delete right"), false, DeleteTreePressed);
+      Button("DeleteRightButton", 395, 125, 70, 20, TXT("Delete right"), false);
   g.DeleteLeftButton =
-      Button("DeleteLeftButton", 310, 125, 70, 20, TXT("Delete left"), false, DeleteTreePressed);
+      Button("DeleteLeftButton", 310, 125, 70, 20, TXT("Delete left"), false);
   g.MoveServicesCheck = CheckBox("MoveServicesCheck", 335, 165, 120, TXT("Move services"), false);
   g.EditModeCheck =
-      CheckBox("EditModeCheck", 335, 185, 120, TXT("Edit mode"), false, EditModeChanged);
+      CheckBox("EditModeCheck", 335, 185, 120, TXT("Edit mode"), false);
   g.UpdateRightButton =
-      Button("UpdateRightButton", 395, 225, 70, 20, TXT("Update"), false, UpdateTreePressed);
+      Button("UpdateRightButton", 395, 225, 70, 20, TXT("Update"), false);
   g.UpdateLeftButton =
-      Button("UpdateLeftButton", 310, 225, 70, 20, TXT("Update"), false, UpdateTreePressed);
+      Button("UpdateLeftButton", 310, 225, 70, 20, TXT("Update"), false);
   g.FindWithinSatelliteCheck =
       CheckBox("FindWithinSatelliteCheck", 335, 255, 130, TXT("Find within satellite"), true);
   g.RemoveNotFoundCheck =
       CheckBox("RemoveNotFoundCheck", 335, 275, 130, TXT("Remove not found"), true);
   BuildSearchAndReceiverBox();
-  RegisterReceiverHandlers();
+}
+
+// The handlers of the shell's own gadgets: the tabs and the satellites tab.
+void RegisterShellHandlers() {
+  const MainGadgets& g = Gadgets;
+  RegisterHandler(g.MainPanel, MainPanelChanged);
+  RegisterHandler(g.SatelliteList, SatelliteListEvent);
+  RegisterHandler(g.LanguageList, SelectLanguage);
+  RegisterHandler(g.DiscardHiddenCheck, OptionCheckChanged);
+  RegisterHandler(g.ReuseDownloadsCheck, OptionCheckChanged);
+  RegisterHandler(g.TranspondersOnlyCheck, OptionCheckChanged);
+  RegisterHandler(g.DeselectAllSatellitesButton, TickSatellitesPressed);
+  RegisterHandler(g.SelectAllSatellitesButton, TickSatellitesPressed);
 }
 
 }  // namespace
@@ -224,7 +213,6 @@ void BuildMainWindow() {
   g.MainWindow = gui::OpenWindow("MainWindow", 0, 0, kMainWindowWidth, kMainWindowHeight,
                                  kMainWindowTitle, gui::kWindowCentered | gui::kWindowResizable);
   g.MainPanel = gui::CreatePanel("MainPanel", 5, 5, 785, 560);
-  RegisterHandler(g.MainPanel, MainPanelChanged);
   gui::AddPanelTab(g.MainPanel, TXT("Orbvane in XML"));
   BuildSatellitesPage();
   gui::AddPanelTab(g.MainPanel, TXT("Bouquets + Services"));
@@ -238,14 +226,17 @@ void BuildMainWindow() {
   gui::HideGadget(g.StatusLine1, true);
   g.StatusLine2 = gui::CreateTextLabel("StatusLine2", 5, 583, 790, 15, Text());
   gui::HideGadget(g.StatusLine2, true);
-  gui::SetLabelEditCallback(g.MainWindow, EndLabelEdit);
   ApplyMainWindowGrowth();
-  Shell.SelectedLanguage = -1;
-}
 
-void ShowTreeFiles() {
-  gui::SetText(Gadgets.StatusLine1, Bouquets.LeftTreeFile);
-  gui::SetText(Gadgets.StatusLine2, Bouquets.RightTreeFile);
+  Settings.SelectedLanguage = -1;
+
+  RegisterShellHandlers();
+  RegisterListingHandlers();
+  // First, so that its handlers of the Load, Save and import buttons, which
+  // also take receiver settings folders, are the ones called.
+  RegisterEnigma2Handlers();
+  RegisterBouquetHandlers();
+  RegisterReceiverHandlers();
 }
 
 int MainPanelChanged(int, int, int, int) {

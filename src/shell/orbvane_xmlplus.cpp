@@ -1,43 +1,22 @@
 // Start-up, event loop, handler table and shutdown.
 #include "shell/orbvane_xmlplus.h"
 
+#include "bouquets/bouqets.h"
+#include "bouquets/service_update.h"
 #include "common/files.h"
 #include "common/leftover_files.h"
+#include "data/settings_rows.h"
+#include "data/xml_defs.h"
+#include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "platform/http_download.h"
 #include "shell/main_window.h"
 #include "shell/satellites_tab.h"
 #include "shell/settings.h"
-#include "shell/xml_defs.h"
-#include "bouquets/bouqets.h"
-#include "listing/htmllib.h"
-
-const Text kWorkFolder = TXT("ovn_work") + kFolderSeparator;
 
 ShellState Shell;
 
-void RegisterHandler(int gadget, Handler handler) {
-  if (handler == nullptr || !gui::IsGadget(gadget)) return;
-  Shell.HandlerTable.push_back(HandlerEntry{gadget, handler});
-}
-
-void DispatchEvent(int window, int eventKind, int gadget, int eventType) {
-  for (const HandlerEntry& entry : Shell.HandlerTable) {
-    if (entry.gadget == gadget) {
-      entry.handler(window, eventKind, gadget, eventType);
-      return;
-    }
-  }
-}
-
 namespace {
-
-// Strips trailing blanks, slashes and backslashes before creating the folder.
-void CreateFolderQuietly(Text path) {
-  while (!path.empty() && (path.back() == ' ' || path.back() == '/' || path.back() == '\\'))
-    path.pop_back();
-  if (!path.empty()) CreateFolder(path);
-}
 
 void RunEventLoop() {
   for (;;) {
@@ -62,17 +41,12 @@ void RunEventLoop() {
 
 }  // namespace
 
-void CreateOutputSubfolders() {
-  Shell.AllFolder = Shell.OutputFolder + TXT("ALL") + kFolderSeparator;
-  Shell.FtaFolder = Shell.OutputFolder + TXT("FTA") + kFolderSeparator;
-  CreateFolderQuietly(Shell.AllFolder);
-  CreateFolderQuietly(Shell.FtaFolder);
-}
-
 void ResetProgramState() {
   Shell = ShellState{};
   Gadgets = MainGadgets{};
   Trdf = TrdfState{};
+  Folders = FolderState{};
+  Settings = SettingsState{};
   ResetDocuments();
   ResetListingState();
   ResetBouquetState();
@@ -80,13 +54,13 @@ void ResetProgramState() {
 
 void RunProgram() {
   ResetProgramState();
-  Shell.ProgramFolder = WithTrailingSeparator(WorkingFolder());
-  Shell.OutputFolder = Shell.ProgramFolder;
+  Folders.ProgramFolder = WithTrailingSeparator(WorkingFolder());
+  Folders.OutputFolder = Folders.ProgramFolder;
   CreateOutputSubfolders();
   RemoveLeftoverWorkFiles(kWorkFolder);
-  RemoveLeftoverNewFiles(Shell.ProgramFolder, {kSettingsFile});
+  RemoveLeftoverNewFiles(Folders.ProgramFolder, {kSettingsFile, kUpdateReportFile});
   Shell.TrdfWindow = 0;
-  Shell.DoubleIdentDialog = 0;
+  Listing.DoubleIdentDialog = 0;
   // PNG decoding needs no set-up: each picture is decoded on its own.
   BuildMainWindow();
   gui::PollEvent();  // shows the window before any requester of the settings

@@ -82,26 +82,14 @@ void CloseTrdfWindow() {
 int SelectLanguage(int, int, int, int) {
   const int row = gui::GetState(Gadgets.LanguageList);
   if (row < 0) return 0;
-  if (Shell.SelectedLanguage != -1)
-    xml::RemoveAttribute(LanguageOfRow(Shell.SelectedLanguage), TXT("selected"));
-  Shell.SelectedLanguage = row;
+  if (Settings.SelectedLanguage != -1)
+    xml::RemoveAttribute(LanguageOfRow(Settings.SelectedLanguage), TXT("selected"));
+  Settings.SelectedLanguage = row;
   if (row < static_cast<int>(Settings.LanguagePictures.size()))
     gui::SetState(Gadgets.LanguageFlagImage, Settings.LanguagePictures[row]);
   gui::SetText(Gadgets.LanguageNameText, gui::GetItemText(Gadgets.LanguageList, row) + TXT(" pages"));
   xml::SetAttribute(LanguageOfRow(row), TXT("selected"), TXT("yes"));
   return 0;
-}
-
-void TickRows(int listGadget, bool tick) {
-  const int rows = gui::CountItems(listGadget);
-  bool anyHighlighted = false;
-  for (int row = 0; row < rows && !anyHighlighted; ++row)
-    anyHighlighted = (gui::GetItemState(listGadget, row) & gui::kItemHighlighted) != 0;
-  for (int row = 0; row < rows; ++row) {
-    const int state = gui::GetItemState(listGadget, row);
-    if (anyHighlighted && !(state & gui::kItemHighlighted)) continue;
-    gui::SetItemState(listGadget, row, tick ? gui::kItemTicked : 0);
-  }
 }
 
 int TickSatellitesPressed(int, int, int gadget, int) {

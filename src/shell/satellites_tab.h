@@ -27,10 +27,6 @@ void ApplyTrdf(int row, xml::XmlNode* satellite);
 // Handler of LanguageList.
 int SelectLanguage(int window, int eventKind, int gadget, int eventType);
 
-// Ticks (tick true) or unticks the highlighted rows of a check-box list, or all
-// rows when none is highlighted; changed rows lose their highlight.
-void TickRows(int listGadget, bool tick);
-
 // Handler of the two select buttons of the satellites tab.
 int TickSatellitesPressed(int window, int eventKind, int gadget, int eventType);
 // Handler of the option check boxes that have a mirror flag.

@@ -5,15 +5,14 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
-#include "listing/htmllib.h"
+#include "data/failure_messages.h"
+#include "data/filter_lists.h"
+#include "data/xml_defs.h"
+#include "platform/durable_write.h"
 #include "platform/gui.h"
 #include "receiver/receiver_box.h"
 #include "shell/main_window.h"
-#include "shell/failure_messages.h"
 #include "shell/orbvane_xmlplus.h"
-#include "shell/xml_defs.h"
-
-SettingsState Settings;
 
 namespace {
 
@@ -82,7 +81,7 @@ bool WriteFirstRunSettings(bool fromDreambox) {
   std::string bytes;
   for (const Text& line : lines) bytes += TextToUtf8(line) + "\r\n";
   if (WriteFileAtomically(kSettingsFile, bytes)) return true;
-  ShowWriteError(Shell.ProgramFolder + kSettingsFile);
+  ShowWriteError(Folders.ProgramFolder + kSettingsFile);
   return false;
 }
 
@@ -115,7 +114,7 @@ void FillLanguageList(xml::XmlNode* list) {
   for (xml::XmlNode* language = xml::ChildByPosition(list, 1); language;
        language = xml::NextSibling(language)) {
     if (!xml::NameIs(language, "language")) continue;
-    const Text path = Shell.ProgramFolder + kWorkFolder + xml::GetAttribute(language, TXT("img"));
+    const Text path = Folders.ProgramFolder + kWorkFolder + xml::GetAttribute(language, TXT("img"));
     const int picture = gui::LoadPicture(path);
     if (picture == 0) {
       gui::ShowMessage(TXT("File not found!!"),
@@ -131,7 +130,7 @@ void FillLanguageList(xml::XmlNode* list) {
     Settings.LanguageRows.push_back(language);
     Settings.LanguagePictures.push_back(picture);
     if (FlagIsSet(language, TXT("selected"))) {
-      Shell.SelectedLanguage = row;
+      Settings.SelectedLanguage = row;
       gui::SetState(Gadgets.LanguageFlagImage, picture);
       gui::SetText(Gadgets.LanguageNameText, name + TXT(" pages"));
     }
@@ -156,20 +155,6 @@ void FillLanguageList(xml::XmlNode* list) {
 }
 
 }  // namespace
-
-bool FlagIsSet(const xml::XmlNode* element, const Char* attribute) {
-  return xml::GetAttribute(element, attribute) == kYes;
-}
-
-xml::XmlNode* SatelliteOfRow(int row) {
-  if (row < 0 || row >= static_cast<int>(Settings.SatelliteRows.size())) return nullptr;
-  return Settings.SatelliteRows[row];
-}
-
-xml::XmlNode* LanguageOfRow(int row) {
-  if (row < 0 || row >= static_cast<int>(Settings.LanguageRows.size())) return nullptr;
-  return Settings.LanguageRows[row];
-}
 
 Text ConvertDreamboxPosition(const Text& tenths) {
   // Whole tenths of a degree: blanks and tabs skipped, a sign, decimal digits.
@@ -198,7 +183,7 @@ Text TrdfText(bool tv, bool radio, bool data, bool feed) {
 }
 
 void LoadSettings() {
-  Shell.BouquetListPosition = -1;
+  Settings.BouquetListPosition = -1;
   Settings = SettingsState{};
   if (!CanOpenForReading(kSettingsFile)) {
     const Text path = gui::OpenFileRequester(TXT("Where is DreamBoxEdit satellites.xml ?"),
@@ -213,21 +198,21 @@ void LoadSettings() {
     xml::FreeSlot(DreamboxSatellitesDoc);
     if (!written) EndProgram(1);
   }
-  Shell.SelectedLanguage = -1;
+  Settings.SelectedLanguage = -1;
   if (!LoadXmlFile(SettingsDoc, kSettingsFile, "orbvane_settings"))
-    StopOnUnusableFile(Shell.ProgramFolder + kSettingsFile, "orbvane_settings");
+    StopOnUnusableFile(Folders.ProgramFolder + kSettingsFile, "orbvane_settings");
 
   int position = 1;
   for (xml::XmlNode* child = xml::ChildByPosition(xml::RootElement(SettingsDoc), 1); child;
        child = xml::NextSibling(child), ++position) {
     if (xml::NameIs(child, "satellite_list")) {
-      Shell.SatelliteListPosition = position;
+      Settings.SatelliteListPosition = position;
       FillSatelliteList(child);
     } else if (xml::NameIs(child, "language_list")) {
-      Shell.LanguageListPosition = position;
+      Settings.LanguageListPosition = position;
       FillLanguageList(child);
     } else if (xml::NameIs(child, "bouquet_list")) {
-      Shell.BouquetListPosition = position;
+      Settings.BouquetListPosition = position;
       Settings.BouquetListElement = child;
     }
   }
@@ -280,8 +265,8 @@ void SaveSettingsAndExit() {
     xml::SetAttribute(root, TXT("enigma2_settings"), kYes);
   else if (root)
     xml::RemoveAttribute(root, TXT("enigma2_settings"));
-  if (Shell.BouquetListPosition != -1) {
-    xml::DeleteNode(xml::ChildByPosition(root, Shell.BouquetListPosition));
+  if (Settings.BouquetListPosition != -1) {
+    xml::DeleteNode(xml::ChildByPosition(root, Settings.BouquetListPosition));
   }
   Settings.BouquetListElement = root ? xml::AppendElement(root, TXT("bouquet_list")) : nullptr;
   WriteBouquetEntries(Gadgets.CountryList, TXT("country"));
@@ -297,7 +282,7 @@ void SaveSettingsAndExit() {
     xml::Relayout(SettingsDoc);
     saved = xml::SaveFile(SettingsDoc, kSettingsFile,
                           holdsPassword ? FileReaders::OwnerOnly : FileReaders::Anyone);
-    if (!saved) ShowWriteError(Shell.ProgramFolder + kSettingsFile);
+    if (!saved) ShowWriteError(Folders.ProgramFolder + kSettingsFile);
   }
   xml::FreeSlot(SettingsDoc);
   FreeListFiles();

@@ -1,5 +1,5 @@
 // Write-failure messages and tallied messages.
-#include "shell/failure_messages.h"
+#include "data/failure_messages.h"
 
 #include "common/files.h"
 #include "platform/gui.h"
@@ -30,16 +30,18 @@ void NoteTallyItem(MessageTally& tally, const Text& text) {
   if (static_cast<int>(tally.firstTexts.size()) < kTallyShownItems) tally.firstTexts.push_back(text);
 }
 
-void ShowTally(MessageTally& tally) {
-  if (tally.count > 0) {
-    Text text;
-    for (const Text& item : tally.firstTexts) {
-      if (!text.empty()) text += tally.separator;
-      text += item;
-    }
-    if (tally.count > 1)
-      text += tally.separator + TXT("... ") + FormatInteger(tally.count) + TXT(" in all");
-    gui::ShowMessage(tally.title, text, gui::kMessageOk);
+Text TallyText(const MessageTally& tally) {
+  Text text;
+  for (const Text& item : tally.firstTexts) {
+    if (!text.empty()) text += tally.separator;
+    text += item;
   }
+  if (tally.count > 1)
+    text += tally.separator + TXT("... ") + FormatInteger(tally.count) + TXT(" in all");
+  return text;
+}
+
+void ShowTally(MessageTally& tally) {
+  if (tally.count > 0) gui::ShowMessage(tally.title, TallyText(tally), gui::kMessageOk);
   StartTally(tally, tally.title, tally.separator);
 }

@@ -1,5 +1,7 @@
 // XML file loading and the list files set.
-#include "shell/xml_defs.h"
+#include "data/xml_defs.h"
+
+#include "data/gadgets.h"
 
 #include <algorithm>
 #include <fstream>
@@ -8,7 +10,6 @@
 #include "common/files.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
 
 namespace {
 

@@ -30,6 +30,9 @@ constexpr int kTallyShownItems = 5;
 void StartTally(MessageTally& tally, const Text& title, const Text& separator = TXT("\r"));
 // Notes one item's whole message text.
 void NoteTallyItem(MessageTally& tally, const Text& text);
+// The text of the gathered message: with one item its text alone, with more
+// the first few and " ... N in all"; empty when nothing was noted.
+Text TallyText(const MessageTally& tally);
 // One box (OK button) when items were noted: with one item its text alone, as
 // it was always shown; with more, the first few and " ... N in all". The
 // tally is empty afterwards.

@@ -1,5 +1,5 @@
 // Files replaced together.
-#include "common/file_sets.h"
+#include "platform/file_sets.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,13 +1,13 @@
 // The four filter lists of the second tab: filled from the loaded list files,
 // their ticks restored from the settings file.
-#include "bouquets/bouqets.h"
-#include "bouquets/import_files.h"
-#include "bouquets/service_entry.h"
+#include "data/filter_lists.h"
+
+#include "data/data_file.h"
+#include "data/gadgets.h"
+#include "data/settings_rows.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "shell/main_window.h"
-#include "shell/settings.h"
-#include "shell/xml_defs.h"
 
 bool ReloadFilterLists(const Text& folder) {
   if (LoadListFiles(folder) != 1) return false;
