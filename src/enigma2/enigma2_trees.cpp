@@ -63,11 +63,13 @@ Text FolderOf(const Text& path) {
   return slash == Text::npos ? TXT(".") : path.substr(0, slash);
 }
 
-// The status line of a tree holding a settings folder.
-Text FolderStatus(const Text& verb, const Text& folder, int bouquets, int items, size_t notes) {
-  Text status = TXT("Enigma2 settings ") + verb + TXT(": ") + folder + TXT("  (") + FormatInteger(bouquets) +
+// The status line of a tree holding a settings folder, with the first note of
+// the read or write.
+Text FolderStatus(int tree, const Text& verb, int bouquets, int items, const std::vector<Text>& notes) {
+  Text status = TreeFileStatus(*TreeFileName(tree)) + TXT("  (") + verb + TXT(" ") + FormatInteger(bouquets) +
                 TXT(" bouquets, ") + FormatInteger(items) + TXT(" items");
-  if (notes > 0) status += TXT(", ") + FormatInteger(static_cast<int64_t>(notes)) + TXT(" notes");
+  if (!notes.empty()) status += TXT("; ") + notes.front();
+  if (notes.size() > 1) status += TXT("; ") + FormatInteger(static_cast<int64_t>(notes.size() - 1)) + TXT(" more notes");
   return status + TXT(")");
 }
 
@@ -141,9 +143,8 @@ bool LoadEnigma2FolderIntoTree(int tree, const Text& folder) {
   }
   gui::EndTreeBatch(tree);
   *TreeFileName(tree) = WithTrailingSeparator(folder) + kLamedbName;
-  gui::SetText(TreeStatusLine(tree), FolderStatus(TXT("read"), folder,
-                                                  static_cast<int>(read.Bouquets.size()), items,
-                                                  read.Notes.size()));
+  gui::SetText(TreeStatusLine(tree),
+               FolderStatus(tree, TXT("read"), static_cast<int>(read.Bouquets.size()), items, read.Notes));
   return true;
 }
 
@@ -190,8 +191,7 @@ bool SaveTreeAsEnigma2Folder(int tree, const Text& folder, Enigma2WriteReport* r
   int items = 0;
   for (const Enigma2Bouquet& b : bouquets) items += static_cast<int>(b.Items.size());
   *TreeFileName(tree) = WithTrailingSeparator(folder) + kLamedbName;
-  gui::SetText(TreeStatusLine(tree), FolderStatus(TXT("written"), folder, written.Bouquets, items,
-                                                  written.Notes.size()));
+  gui::SetText(TreeStatusLine(tree), FolderStatus(tree, TXT("written"), written.Bouquets, items, written.Notes));
   if (report) *report = std::move(written);
   return true;
 }
