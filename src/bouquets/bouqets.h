@@ -92,12 +92,12 @@ bool ImportDocumentsLoaded();
 std::vector<BouquetNode>* TreeNodes(int tree);
 Text* TreeFileName(int tree);
 int TreeStatusLine(int tree);
+// StatusLine1 shows the left tree's file, StatusLine2 the right tree's.
+void ShowTreeFiles();
 // What the status line shows of a tree's file: the path of a bouquet list
 // file, "Enigma2 settings: FOLDER" for the lamedb of a receiver's settings
 // folder, so that the line says which kind the tree holds.
 Text TreeFileStatus(const Text& path);
-// StatusLine1 shows the left tree's file, StatusLine2 the right tree's.
-void ShowTreeFiles();
 
 // Asks for a bouquet file and loads it into the tree.
 void LoadBouquetFile(int tree, const Text& prompt);
