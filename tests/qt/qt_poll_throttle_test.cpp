@@ -32,12 +32,16 @@ TEST_F(QtPollThrottle, ProcessesQtEventsOncePerFrame) {
   Receiver receiver;
   std::this_thread::sleep_for(kFrame + std::chrono::milliseconds(4));
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-  EXPECT_EQ(gui::PollEvent().kind, gui::kEventNone);
+  // Taken before the call: the processing is noted no earlier than this, even
+  // when the thread is held up (a busy machine) before it returns.
   const auto processed = Clock::now();
+  EXPECT_EQ(gui::PollEvent().kind, gui::kEventNone);
   EXPECT_EQ(receiver.delivered, 1) << "a frame had passed, so Qt's events were processed";
 
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
   EXPECT_EQ(gui::PollEvent().kind, gui::kEventNone);
+  // Taken after the call, so the check holds only when the call surely came
+  // within the frame.
   if (Clock::now() - processed < kFrame) {
     EXPECT_EQ(receiver.delivered, 1) << "within the frame PollEvent returns at once";
   }
