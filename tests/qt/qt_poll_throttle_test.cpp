@@ -57,7 +57,14 @@ TEST_F(QtPollThrottle, BusyCallersGetOneProcessingPerFrame) {
   long calls = 0;
   const auto start = Clock::now();
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-  while (Clock::now() - start < std::chrono::milliseconds(120)) {
+  // At least 120 ms and three processings: on a busy machine the thread may
+  // be held up for most of a short span (bounded, so a throttle that never
+  // lets Qt in still ends the loop).
+  auto running = [&] {
+    const auto spent = Clock::now() - start;
+    return spent < std::chrono::milliseconds(120) || (rounds < 3 && spent < std::chrono::seconds(5));
+  };
+  while (running()) {
     const int before = receiver.delivered;
     gui::PollEvent();
     ++calls;
