@@ -5,6 +5,7 @@
 // filter lists, the questions and the work folder.
 #include "listing_site_scenario.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,10 +59,14 @@ TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFiles
                                        "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
 
-  // Each page was asked for once, in the rows' order, under the address
-  // built from the settings' url and the position.
-  const std::vector<std::string> requests = server_->Requests();
-  const std::vector<std::string> positions = {"13.0E", "5.0W", "19.2E"};
+  // Each page was asked for once, under the address built from the settings'
+  // url and the position. The pages are fetched ahead on parallel
+  // connections, so the server sees them in any order (the data file, compared
+  // below, shows they are used in the rows' order); sorted, both lists read
+  // 13.0E, 19.2E, 5.0W.
+  std::vector<std::string> requests = server_->Requests();
+  std::sort(requests.begin(), requests.end());
+  const std::vector<std::string> positions = {"13.0E", "19.2E", "5.0W"};
   ASSERT_EQ(requests.size(), positions.size());
   for (size_t i = 0; i < positions.size(); ++i)
     EXPECT_EQ(requests[i].rfind("/freqs.php?&pos=" + positions[i] + " 200 ", 0), 0u) << requests[i];

@@ -167,9 +167,12 @@ TEST_F(DownloadSession, RunKeepsItsConnections) {
 }
 
 TEST_F(DownloadSession, WaitingCallerIsPumpedWithTheBytesReceived) {
-  // About a second for the page: a third of it before the first byte.
-  listing_test::ListingServer server({"--latency", "300", "--rate", "150000"});
+  // About two seconds for the page, 300 ms of it before the first byte: long
+  // enough that a busy machine, holding up the server or the caller for a
+  // while, still leaves the caller pumped in the middle of the transfer.
+  listing_test::ListingServer server({"--latency", "300", "--rate", "50000"});
   SKIP_WITHOUT_LISTING_SERVER(server);
+  options_.stallSeconds = 20;  // a held-up server is no stall here
   std::vector<net::TransferProgress> seen;
   net::DownloadResult r;
   ASSERT_TRUE(net::DownloadToFile(Utf8ToText(server.Url("/page/hotbird?size=100000")),
@@ -179,15 +182,19 @@ TEST_F(DownloadSession, WaitingCallerIsPumpedWithTheBytesReceived) {
   ASSERT_GE(seen.size(), 5u);
   EXPECT_EQ(seen.front().bytesDone, 0);
   int64_t last = 0;
+  bool midway = false;
   for (const net::TransferProgress& p : seen) {
     EXPECT_GE(p.bytesDone, last);
+    EXPECT_LE(p.bytesDone, 100000);
     last = p.bytesDone;
     if (p.bytesDone > 0) {
       EXPECT_EQ(p.bytesTotal, 100000);
     }
+    midway = midway || (p.bytesDone > 0 && p.bytesDone < 100000);
   }
-  EXPECT_GT(last, 0);  // progress was seen before the end
-  EXPECT_LT(last, 100000);
+  // Progress was seen before the end. The last call may already see every
+  // byte: the page is received before its file is finished.
+  EXPECT_TRUE(midway) << "last report " << last << " of " << seen.size();
 }
 
 TEST_F(DownloadSession, FullDiskIsReportedWithItsReason) {

@@ -29,11 +29,16 @@ Usage:
                       (PROT P is refused: data connections stay clear);
                       without it the server speaks plain FTP only
   --break-upload N    the N-th upload (STOR, counted from 1) breaks after
-                      --break-after bytes: the data connection is closed and
-                      the answer is "426 ... transfer aborted."
+                      --break-after bytes: the answer is
+                      "426 ... transfer aborted."
   --disk-full-upload N  the N-th and every later upload finds the disk full:
                       after --break-after bytes the answer is
                       "452 Insufficient storage space; transfer aborted."
+
+A failing upload takes in the rest of the data and drops it, and answers once
+the client has sent it all: a data connection closed under a client still
+sending would race the answer with a send error on the client's side, and a
+test could not tell which one the client reports.
   --break-after BYTES bytes taken before a failing upload fails (default 1000)
 
 A failed upload leaves the part received under the name it was sent to, as a
@@ -95,18 +100,23 @@ STATE = None
 
 
 class FailingFile:
-    """A file being written that fails with an errno after a number of bytes."""
+    """A file being written that fails with an errno after a number of bytes;
+    what comes after is dropped, and `failed` is set."""
 
     def __init__(self, file, failure, limit):
         self._file = file
         self.failure = failure
+        self.failed = False
         self._left = limit
 
     def write(self, data):
+        if self.failed:
+            return len(data)
         if len(data) > self._left:
             self._file.write(data[:self._left])
             self._left = 0
-            raise OSError(self.failure, os.strerror(self.failure))
+            self.failed = True
+            return len(data)
         self._left -= len(data)
         return self._file.write(data)
 
@@ -125,12 +135,19 @@ class FailingFS(AbstractedFS):
 
 
 class ReceiverDTPHandler(DTPHandler):
-    def close(self):
-        # A full disk is answered as a receiver's server answers it.
-        failure = getattr(self.file_obj, "failure", None)
-        if self._resp and self._resp[0].startswith("426") and failure == errno.ENOSPC:
-            self._resp = ("452 Insufficient storage space; transfer aborted.", self._resp[1])
-        super().close()
+    def handle_close(self):
+        # The client has sent everything: a failed upload is answered now, a
+        # full disk as a receiver's server answers it.
+        if self._closed or not getattr(self.file_obj, "failed", False):
+            super().handle_close()
+            return
+        failure = self.file_obj.failure
+        self.transfer_finished = False
+        if failure == errno.ENOSPC:
+            self._resp = ("452 Insufficient storage space; transfer aborted.", logging.warning)
+        else:
+            self._resp = ("426 %s; transfer aborted." % os.strerror(failure), logging.warning)
+        self.close()
 
 
 class LoggingMixin:

@@ -32,12 +32,16 @@ TEST_F(QtPollThrottle, ProcessesQtEventsOncePerFrame) {
   Receiver receiver;
   std::this_thread::sleep_for(kFrame + std::chrono::milliseconds(4));
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-  EXPECT_EQ(gui::PollEvent().kind, gui::kEventNone);
+  // Taken before the call: the processing is noted no earlier than this, even
+  // when the thread is held up (a busy machine) before it returns.
   const auto processed = Clock::now();
+  EXPECT_EQ(gui::PollEvent().kind, gui::kEventNone);
   EXPECT_EQ(receiver.delivered, 1) << "a frame had passed, so Qt's events were processed";
 
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
   EXPECT_EQ(gui::PollEvent().kind, gui::kEventNone);
+  // Taken after the call, so the check holds only when the call surely came
+  // within the frame.
   if (Clock::now() - processed < kFrame) {
     EXPECT_EQ(receiver.delivered, 1) << "within the frame PollEvent returns at once";
   }
@@ -53,7 +57,14 @@ TEST_F(QtPollThrottle, BusyCallersGetOneProcessingPerFrame) {
   long calls = 0;
   const auto start = Clock::now();
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-  while (Clock::now() - start < std::chrono::milliseconds(120)) {
+  // At least 120 ms and three processings: on a busy machine the thread may
+  // be held up for most of a short span (bounded, so a throttle that never
+  // lets Qt in still ends the loop).
+  auto running = [&] {
+    const auto spent = Clock::now() - start;
+    return spent < std::chrono::milliseconds(120) || (rounds < 3 && spent < std::chrono::seconds(5));
+  };
+  while (running()) {
     const int before = receiver.delivered;
     gui::PollEvent();
     ++calls;

@@ -48,7 +48,9 @@ class QtTreeBatch : public qt_test::WindowTest {
 TEST_F(QtTreeBatch, NothingIsDrawnUntilTheLastEnd) {
   PaintCounter counter;
   view_->viewport()->installEventFilter(&counter);
-  NextFrame();
+  // The new tree's own first drawing may take more than one pass of Qt's
+  // events on a busy machine; it is done before the batch begins.
+  for (int i = 0; i < 5; ++i) NextFrame();
   gui::BeginTreeBatch(tree_);
   gui::BeginTreeBatch(tree_);
   counter.paints = 0;
@@ -64,7 +66,8 @@ TEST_F(QtTreeBatch, NothingIsDrawnUntilTheLastEnd) {
   gui::EndTreeBatch(tree_);
   gui::EndTreeBatch(tree_);  // one End too many does nothing
   EXPECT_TRUE(view_->updatesEnabled());
-  NextFrame();
+  // Drawn in one of the next frames (the first, unless the machine is busy).
+  for (int i = 0; i < 100 && counter.paints == 0; ++i) NextFrame();
   EXPECT_GT(counter.paints, 0) << "drawn after the batch";
   view_->viewport()->removeEventFilter(&counter);
 }

@@ -38,6 +38,11 @@ done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
+# Qt's own settings (the file requester's history) and runtime files go into
+# the session's folder, not the user's, so sessions never see each other's.
+export XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 # Leaks of the X libraries are not this test's business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
