@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bouquets/bouquet_format.h"
+#include "bouquets/bouquet_options.h"
 #include "bouquets/service_entry.h"
 #include "common/text.h"
 
@@ -108,12 +109,14 @@ void StartLabelEdit(int tree);
 
 // Drag and drop between and within the trees.
 bool DragAutoScroll(int action);
-void DropItems(int target, int source, int item);
+// A drop of the marked items of source on item of target; with MoveServices
+// the marked items leave the source.
+void DropItems(int target, int source, int item, const EditorOptions& options);
 Text NodeBouquetType(int tree, int index);
 bool HasBouquetType(int tree, const Text& text);
 // Tree handler parts for a drag start and a drop event.
 void StartTreeDrag(int tree);
-void TakeTreeDrop(int tree);
+void TakeTreeDrop(int tree, const EditorOptions& options);
 
 // Writes the tree as a bouquet list file, numbered by its type and bouquet items.
 void SaveBouquetFile(int tree);

@@ -84,15 +84,16 @@ int MakeImportPressed(int, int, int, int) {
       return 0;
     }
   }
+  const ImportOptions options = ReadImportOptions();
   // "Created" only when every file of the step was written.
   const int failuresBefore = WriteFailureCount();
-  MakeBouquetFiles();
+  MakeBouquetFiles(options);
   const bool bouquetsWritten = WriteFailureCount() == failuresBefore;
   gui::SetText(Gadgets.VersionText, bouquetsWritten ? TXT("Created bouquet files.")
                                                     : TXT("FAILED, writing bouquet files."));
-  if (gui::GetState(Gadgets.ServicesFileCheck) == 1) {
+  if (options.ServicesFile) {
     const int failuresBeforeServices = WriteFailureCount();
-    MakeServicesFile();
+    MakeServicesFile(options);
     if (WriteFailureCount() != failuresBeforeServices)
       gui::SetText(Gadgets.VersionText, TXT("FAILED, writing services file."));
     else if (bouquetsWritten)

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/gui.h"
-#include "data/gadgets.h"
 
 namespace {
 
@@ -169,27 +167,26 @@ void MakeTransponderFields(TransponderFields& fields, const DataFileNames& names
 void FillEntry(BouquetEntry& entry, int32_t bouquetNumber, int32_t sequenceNumber,
                const Text& bouquetType, const Text& bouquetName, int32_t typeCode,
                const DataFileNames& names, const xml::XmlNode* satellite,
-               const xml::XmlNode* transponder, const xml::XmlNode* service) {
+               const xml::XmlNode* transponder, const xml::XmlNode* service,
+               const ImportOptions& options) {
   TransponderFields fields;
-  MakeTransponderFields(fields, names, satellite, transponder,
-                        gui::GetState(Gadgets.ForceCommaCheck) == 1);
+  MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
   FillEntryWith(entry, bouquetNumber, sequenceNumber, bouquetType, bouquetName, typeCode, names,
-                fields, service);
+                fields, service, options);
 }
 
 void FillEntryWith(BouquetEntry& entry, int32_t bouquetNumber, int32_t sequenceNumber,
                    const Text& bouquetType, const Text& bouquetName, int32_t typeCode,
                    const DataFileNames& names, const TransponderFields& fields,
-                   const xml::XmlNode* service) {
+                   const xml::XmlNode* service, const ImportOptions& options) {
   entry.BouquetNumber = bouquetNumber;
   entry.SequenceNumber = sequenceNumber;
   entry.BouquetType = bouquetType;
 
   entry.BouquetName = bouquetName;
-  if (gui::GetState(Gadgets.FtaOnlyCheck) == 1) {
-    const int mark = gui::GetState(Gadgets.FtaMarkCombo);
-    if (mark == kFtaPrefixRow) entry.BouquetName = TXT("FTA ") + bouquetName;
-    if (mark == kFtaPostfixRow) entry.BouquetName = bouquetName + TXT(" FTA");
+  if (options.FtaOnly) {
+    if (options.FtaMark == kFtaPrefixRow) entry.BouquetName = TXT("FTA ") + bouquetName;
+    if (options.FtaMark == kFtaPostfixRow) entry.BouquetName = bouquetName + TXT(" FTA");
   }
 
   entry.ServiceName = xml::GetAttribute(service, names.name);

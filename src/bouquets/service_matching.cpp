@@ -16,7 +16,6 @@
 
 #include "bouquets/service_update.h"
 #include "platform/gui.h"
-#include "data/gadgets.h"
 #include "data/xml_defs.h"
 
 namespace {
@@ -206,9 +205,8 @@ bool SearchSatellite(const ServiceIndex& index, size_t s, const std::vector<Serv
   return true;
 }
 
-bool FindIndexed(const ServiceIndex& index, BouquetEntry& entry, bool within) {
+bool FindIndexed(const ServiceIndex& index, BouquetEntry& entry, bool within, bool forceComma) {
   if (!index.validRoot) return false;
-  const bool forceComma = gui::GetState(Gadgets.ForceCommaCheck) == 1;
   const Char* const kNotSatellite = TXT("Not a satellite ");
   const auto found = index.byService.find(ServiceKey(entry.ServiceName, entry.ServiceId));
   const std::vector<ServiceHit>* hits = found == index.byService.end() ? nullptr : &found->second;
@@ -253,8 +251,8 @@ void BuildServiceIndex() { ServiceUpdate.Index = MakeServiceIndex(); }
 
 void DropServiceIndex() { ServiceUpdate.Index.reset(); }
 
-bool FindService(BouquetEntry& entry, bool within) {
-  if (ServiceUpdate.Index) return FindIndexed(*ServiceUpdate.Index, entry, within);
+bool FindService(BouquetEntry& entry, bool within, bool forceComma) {
+  if (ServiceUpdate.Index) return FindIndexed(*ServiceUpdate.Index, entry, within, forceComma);
   const std::shared_ptr<ServiceIndex> once = MakeServiceIndex();
-  return FindIndexed(*once, entry, within);
+  return FindIndexed(*once, entry, within, forceComma);
 }

@@ -13,13 +13,9 @@ namespace {
 
 bool IsLeft(int tree) { return tree == Gadgets.LeftTree; }
 
-bool Ticked(int checkBox) { return gui::GetState(checkBox) == 1; }
-
 }  // namespace
 
-void UpdateServices(int tree) {
-  const bool within = Ticked(Gadgets.FindWithinSatelliteCheck);
-  const bool removeNotFound = Ticked(Gadgets.RemoveNotFoundCheck);
+void UpdateServices(int tree, const UpdateOptions& options) {
   std::vector<BouquetNode>* treeNodes = TreeNodes(tree);
   if (!treeNodes) return;
   std::vector<BouquetNode>& nodes = *treeNodes;
@@ -39,7 +35,7 @@ void UpdateServices(int tree) {
     BouquetEntry entry = node.entry;
     const Text progress = ProgressText(entry);
     gui::SetText(statusLine, progress);
-    const bool isFound = FindService(entry, within);
+    const bool isFound = FindService(entry, options.FindWithinSatellite, options.ForceComma);
     if (!isFound) {
       ++ServiceUpdate.Counters.NotFound;
       WriteReportLine(TXT("Removed ") + progress);
@@ -67,7 +63,7 @@ void UpdateServices(int tree) {
     if (node.level != 2) continue;
     // A service the user had marked is unmarked here; its colour goes with it.
     if (node.mark != 0) gui::SetItemColour(tree, static_cast<int>(i), Bouquets.DefaultItemBackColour);
-    node.mark = !found[next] && removeNotFound ? 1 : 0;
+    node.mark = !found[next] && options.RemoveNotFound ? 1 : 0;
     node.entry = std::move(updated[next]);
     ++next;
   }
@@ -94,6 +90,6 @@ int UpdateTreePressed(int, int, int gadget, int) {
     gui::SetText(left ? Gadgets.StatusLine1 : Gadgets.StatusLine2, kMissingXmlFilesText);
     return 0;
   }
-  UpdateServices(left ? Gadgets.LeftTree : Gadgets.RightTree);
+  UpdateServices(left ? Gadgets.LeftTree : Gadgets.RightTree, ReadUpdateOptions());
   return 0;
 }

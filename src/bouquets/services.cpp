@@ -20,16 +20,16 @@ void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
 
 }  // namespace
 
-void MakeServicesFile() {
+void MakeServicesFile(const ImportOptions& options) {
   Bouquets.ServicesList.clear();
   StartTally(Strangers, TXT("Something is wrong"));
-  CollectServices();
+  CollectServices(options);
   ShowTally(Strangers);
-  WriteServicesFile(TXT("Orbvane"));
+  WriteServicesFile(TXT("Orbvane"), options);
   Bouquets.ServicesList.clear();
 }
 
-void CollectServices() {
+void CollectServices(const ImportOptions& options) {
   const xml::XmlNode* root = xml::RootElement(DataDoc);
   if (!xml::NameIs(root, "orbvane_list")) return;
   const DataFileNames names = InternDataFileNames(root);
@@ -46,10 +46,8 @@ void CollectServices() {
         SomethingIsWrong(TXT("Not a transponder "), transponder);
         continue;
       }
-      // No event runs during the walk: the comma option stays as it is.
       TransponderFields fields;
-      MakeTransponderFields(fields, names, satellite, transponder,
-                            gui::GetState(Gadgets.ForceCommaCheck) == 1);
+      MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
       for (const xml::XmlNode* service = FirstElementChild(transponder); service;
            service = NextElement(service)) {
         if (!xml::NameIs(service, names.service)) {
@@ -61,14 +59,14 @@ void CollectServices() {
         const int32_t code = ServiceTypeCode(names, transponder, service, isRadio);
         Bouquets.ServicesList.emplace_back();
         FillEntryWith(Bouquets.ServicesList.back(), 0, 0, Text(), Text(), code, names, fields,
-                      service);
+                      service, options);
       }
     }
   }
 }
 
-void WriteServicesFile(const Text& text) {
-  const Text path = ImportFolder() + TXT("Services_") + ReplaceAll(text, TXT(" "), TXT("_")) +
+void WriteServicesFile(const Text& text, const ImportOptions& options) {
+  const Text path = ImportFolder(options) + TXT("Services_") + ReplaceAll(text, TXT(" "), TXT("_")) +
                     TXT("_ALL.txt");
   std::vector<BouquetEntry>& list = Bouquets.ServicesList;
   SortByServiceName(list);
