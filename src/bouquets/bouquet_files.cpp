@@ -29,14 +29,10 @@ void ShowBouquetWriteError(const Text& text) {
   gui::ShowMessage(TXT("File write error."), text + TXT("\r") + LastWriteFailure(), gui::kMessageOk);
 }
 
-// Strange elements of the data file, told once per run of the import. The
+// Foreign elements of the data file, told once per run of the import. The
 // run walks the data file once per ticked row; the first walk notes them.
 MessageTally Strangers;
 bool StrangersNoted = false;
-
-void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
-  NoteTallyItem(Strangers, what + xml::Name(node));
-}
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -109,7 +105,7 @@ Text BouquetFileNameText(const Text& bouquetText) {
 }
 
 void MakeBouquetFiles(const ImportOptions& options) {
-  StartTally(Strangers, TXT("Something is wrong"));
+  StartForeignElementTally(Strangers);
   StrangersNoted = false;
   ClearCombinedLists();
   BuildDataFileWalk(Bouquets.ImportWalk, xml::RootElement(DataDoc));
@@ -204,27 +200,23 @@ void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
   size_t index = 0;  // of the service among all services
   for (const DataWalkStep& step : walk->steps) {
     switch (step.kind) {
-      case DataWalkStep::NotSatellite:
-        if (noteStrangers) SomethingIsWrong(TXT("Not a satellite "), step.node);
+      case DataElement::NotSatellite:
+      case DataElement::NotTransponder:
+      case DataElement::NotChannel:
+        if (noteStrangers) NoteForeignElement(Strangers, step.kind, step.node);
         continue;
-      case DataWalkStep::NotTransponder:
-        if (noteStrangers) SomethingIsWrong(TXT("Not a transponder "), step.node);
-        continue;
-      case DataWalkStep::NotChannel:
-        if (noteStrangers) SomethingIsWrong(TXT("Not a channel "), step.node);
-        continue;
-      case DataWalkStep::Satellite: {
+      case DataElement::Satellite: {
         satellite = step.node;
         const Text shown = hdtvPass ? xml::GetAttribute(lastExamined, names.type) : itemText;
         gui::SetText(Gadgets.VersionText, TXT("Bouquet ") + shown + TXT(" ") +
                                               xml::GetAttribute(satellite, names.name) + TXT("\n"));
         continue;
       }
-      case DataWalkStep::Transponder:
+      case DataElement::Transponder:
         transponder = step.node;
         fieldsMade = false;
         continue;
-      case DataWalkStep::Service:
+      case DataElement::Service:
         break;
     }
     const size_t i = index++;

@@ -12,21 +12,6 @@
 #include "data/data_file.h"
 #include "platform/xml_doc.h"
 
-// Element and attribute names of the data file, interned once per walk so that
-// visiting a service costs pointer compares rather than text copies.
-struct DataFileNames {
-  xml::NameKey satellite, transponder, service;
-  // satellite
-  xml::NameKey position, name;
-  // transponder
-  xml::NameKey frequency, polarization, nid, tid, msys, mtyp, symbolRate, fecInner;
-  // service (name above)
-  xml::NameKey type, country, genre, provider, crypt, sid, vpid, audio, audioAc3, pcr, txt;
-};
-
-// The names of the document that node belongs to.
-DataFileNames InternDataFileNames(const xml::XmlNode* node);
-
 // The data file in document order, flat: what a walk over satellites,
 // transponders and services meets, with the values that decide whether a
 // service is taken. Each such value is held once per distinct text and each
@@ -35,8 +20,7 @@ DataFileNames InternDataFileNames(const xml::XmlNode* node);
 // bouquet stays cheap on large files. The values point into the document,
 // which must stay loaded and unchanged while the walk is used.
 struct DataWalkStep {
-  enum Kind : uint8_t { Satellite, Transponder, Service, NotSatellite, NotTransponder, NotChannel };
-  Kind kind;
+  DataElement kind;
   const xml::XmlNode* node;
 };
 

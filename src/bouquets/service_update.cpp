@@ -7,6 +7,7 @@
 #include "platform/xml_doc.h"
 #include "data/failure_messages.h"
 #include "data/gadgets.h"
+#include "data/data_file.h"
 #include "data/xml_defs.h"
 
 namespace {
@@ -23,7 +24,7 @@ void UpdateServices(int tree, const UpdateOptions& options) {
   ServiceUpdate.Counters = UpdateCounters{};
   OpenUpdateReport();
   BuildServiceIndex();
-  StartTally(ServiceUpdate.Strangers, TXT("Something is wrong"));
+  StartForeignElementTally(ServiceUpdate.Strangers);
   ServiceUpdate.GatherStrangers = true;
 
   // The services are matched on copies: the tree changes only once the report
@@ -79,7 +80,7 @@ void UpdateServices(int tree, const UpdateOptions& options) {
     wrong = TXT("Not found services, see file: ") + kUpdateReportFile;
   if (ServiceUpdate.Strangers.count > 0)
     wrong += (wrong.empty() ? Text() : TXT("\r")) + TallyText(ServiceUpdate.Strangers);
-  if (!wrong.empty()) gui::ShowMessage(TXT("Something is wrong"), wrong, gui::kMessageOk);
+  if (!wrong.empty()) gui::ShowMessage(kForeignElementTitle, wrong, gui::kMessageOk);
   gui::SetText(Gadgets.StatusLine1, ServiceSummaryLine());
   gui::SetText(Gadgets.StatusLine2, TransponderSummaryLine());
 }

@@ -7,22 +7,19 @@
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
 #include "data/gadgets.h"
+#include "data/data_file.h"
 #include "data/xml_defs.h"
 
 namespace {
 
-// Strange elements of the data file, told once per services file.
+// Foreign elements of the data file, told once per services file.
 MessageTally Strangers;
-
-void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
-  NoteTallyItem(Strangers, what + xml::Name(node));
-}
 
 }  // namespace
 
 void MakeServicesFile(const ImportOptions& options) {
   Bouquets.ServicesList.clear();
-  StartTally(Strangers, TXT("Something is wrong"));
+  StartForeignElementTally(Strangers);
   CollectServices(options);
   ShowTally(Strangers);
   WriteServicesFile(TXT("Orbvane"), options);
@@ -31,38 +28,33 @@ void MakeServicesFile(const ImportOptions& options) {
 
 void CollectServices(const ImportOptions& options) {
   const xml::XmlNode* root = xml::RootElement(DataDoc);
-  if (!xml::NameIs(root, "orbvane_list")) return;
+  if (!xml::NameIs(root, schema::kDataRoot)) return;
   const DataFileNames names = InternDataFileNames(root);
-  for (const xml::XmlNode* satellite = FirstElementChild(root); satellite;
-       satellite = NextElement(satellite)) {
-    if (!xml::NameIs(satellite, names.satellite)) {
-      SomethingIsWrong(TXT("Not a satellite "), satellite);
-      continue;
-    }
-    gui::SetText(Gadgets.VersionText, xml::GetAttribute(satellite, names.name) + TXT("\n"));
-    for (const xml::XmlNode* transponder = FirstElementChild(satellite); transponder;
-         transponder = NextElement(transponder)) {
-      if (!xml::NameIs(transponder, names.transponder)) {
-        SomethingIsWrong(TXT("Not a transponder "), transponder);
-        continue;
-      }
-      TransponderFields fields;
-      MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
-      for (const xml::XmlNode* service = FirstElementChild(transponder); service;
-           service = NextElement(service)) {
-        if (!xml::NameIs(service, names.service)) {
-          SomethingIsWrong(TXT("Not a channel "), service);
-          continue;
-        }
+  const xml::XmlNode* satellite = nullptr;
+  const xml::XmlNode* transponder = nullptr;
+  TransponderFields fields;
+  WalkDataFile(root, [&](DataElement kind, const xml::XmlNode* node) {
+    switch (kind) {
+      case DataElement::Satellite:
+        satellite = node;
+        gui::SetText(Gadgets.VersionText, xml::GetAttribute(satellite, names.name) + TXT("\n"));
+        return;
+      case DataElement::Transponder:
+        transponder = node;
+        MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
+        return;
+      case DataElement::Service: {
         // Every service, whatever its kind or encryption.
         bool isRadio = false;
-        const int32_t code = ServiceTypeCode(names, transponder, service, isRadio);
+        const int32_t code = ServiceTypeCode(names, transponder, node, isRadio);
         Bouquets.ServicesList.emplace_back();
-        FillEntryWith(Bouquets.ServicesList.back(), 0, 0, Text(), Text(), code, names, fields,
-                      service, options);
+        FillEntryWith(Bouquets.ServicesList.back(), 0, 0, Text(), Text(), code, names, fields, node,
+                      options);
+        return;
       }
+      default: NoteForeignElement(Strangers, kind, node);
     }
-  }
+  });
 }
 
 void WriteServicesFile(const Text& text, const ImportOptions& options) {
