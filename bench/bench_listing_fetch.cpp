@@ -3,27 +3,18 @@
 // page, one after the other, against a download session that keeps its
 // connections and fetches ahead. Goal: the session takes at most a third of
 // the time, with the same files. POSIX only (the server is a child process).
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "local_listing_server.h"
 #include "platform/http_download.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -33,45 +24,6 @@ constexpr int kPages = 20;
 constexpr int kPageBytes = 1 << 20;
 constexpr const char* kLatencyMs = "100";
 constexpr const char* kBytesPerSecond = "4000000";
-
-// The local listing server; its base URL once it listens, or empty.
-struct Server {
-  pid_t pid = -1;
-  std::string baseUrl;
-};
-
-Server StartServer(const fs::path& dir) {
-  Server server;
-  const std::string python = "/usr/bin/python3";
-  std::vector<std::string> words = {
-      python, std::string(OVN_SOURCE_DIR) + "/tools/listing_test_server.py",
-      "--port-file", (dir / "port").string(), "--latency", kLatencyMs, "--rate", kBytesPerSecond,
-      "--idle", "60", "--lifetime", "600"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&server.pid, python.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-    server.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  if (server.pid <= 0) return server;
-  for (int i = 0; i < 1500 && server.baseUrl.empty(); ++i) {
-    std::ifstream in(dir / "port");
-    int port = 0;
-    if (in >> port && port > 0) server.baseUrl = "http://127.0.0.1:" + std::to_string(port);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return server;
-}
-
-void StopServer(Server& server) {
-  if (server.pid <= 0) return;
-  kill(server.pid, SIGTERM);
-  int status = 0;
-  waitpid(server.pid, &status, 0);
-}
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -93,10 +45,11 @@ int main() {
   const fs::path dir = fs::temp_directory_path() / ("ovn_bench_fetch_" + std::to_string(rd()));
   fs::create_directories(dir / "sequential");
   fs::create_directories(dir / "session");
-  Server server = StartServer(dir);
+  bench::ListingServerProcess server =
+      bench::StartListingServer(dir, {"--latency", kLatencyMs, "--rate", kBytesPerSecond});
   if (server.baseUrl.empty()) {
     std::printf("the local listing server did not start (/usr/bin/python3 needed)\nFAIL\n");
-    StopServer(server);
+    bench::StopListingServer(server);
     fs::remove_all(dir);
     return 1;
   }
@@ -127,7 +80,7 @@ int main() {
   }
   net::EndDownloadSession(session);
   const double fetchedAhead = Seconds(std::chrono::steady_clock::now() - start);
-  StopServer(server);
+  bench::StopListingServer(server);
 
   bool same = true;
   for (int i = 0; i < kPages; ++i) {

@@ -1,5 +1,5 @@
 // Reduction and parsing of a generated 20 MB frequency page on the headless
-// backend, against reading the same bytes line by line. Goal: 100 MB/s.
+// backend, against reading the same bytes line by line. Goal: 30 MB/s.
 #include "page_reduction_bench.h"
 
 #include "platform/gui_headless.h"

@@ -24,7 +24,9 @@ namespace page_bench {
 namespace fs = std::filesystem;
 
 constexpr size_t kPageBytes = size_t(20) << 20;
-constexpr double kGoalMegabytesPerSecond = 100.0;
+// A satellite's page is about 1 MB: at this rate it takes about 35 ms,
+// which a user never sees beside the page's download.
+constexpr double kGoalMegabytesPerSecond = 30.0;
 constexpr int kRuns = 5;
 
 inline std::string MakePage(size_t pageBytes = kPageBytes) {

@@ -12,20 +12,20 @@ class DoubleIdentTest : public ListingTest {
   }
 
   void AddHeader(const char* frequencyAndPolarization) {
-    Listing.WorkText = TXT("HOTBIRD (13.0E) - ") + TextFromAscii(frequencyAndPolarization) +
-                       TXT(" - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2");
-    ASSERT_EQ(AddTransponder(), TransponderResult::Created);
+    ASSERT_EQ(AddTransponder(TXT("HOTBIRD (13.0E) - ") + TextFromAscii(frequencyAndPolarization) +
+                             TXT(" - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2")),
+              TransponderResult::Created);
   }
 
   // kind, name, country, sid, pmt
   void Add(const char* kind, const char* name, const char* country, const char* sid, const char* pmt) {
-    Listing.ServiceFields.fill(Text());
-    Listing.ServiceFields[0] = TextFromAscii(kind);
-    Listing.ServiceFields[1] = TextFromAscii(name);
-    Listing.ServiceFields[2] = TextFromAscii(country);
-    Listing.ServiceFields[6] = TextFromAscii(sid);
-    Listing.ServiceFields[9] = TextFromAscii(pmt);
-    AddService();
+    ServiceBlock b;
+    b.kind = TextFromAscii(kind);
+    b.name = TextFromAscii(name);
+    b.country = TextFromAscii(country);
+    b.sid = TextFromAscii(sid);
+    b.pmt = TextFromAscii(pmt);
+    AddService(b);
   }
 
   // "name/country/pmt" of every service of the transponder.

@@ -8,17 +8,16 @@ class ListingFilesTest : public ListingTest {
  protected:
   void AddRow(const std::string& name, const std::string& country, const std::string& provider,
               const std::string& sid) {
-    Listing.ServiceFields.fill(Text());
-    Listing.ServiceFields[0] = TXT("tv");
-    Listing.ServiceFields[1] = U(name);
-    Listing.ServiceFields[2] = U(country);
-    Listing.ServiceFields[4] = U(provider);
-    Listing.ServiceFields[6] = U(sid);
-    AddService();
+    ServiceBlock b;
+    b.kind = TXT("tv");
+    b.name = U(name);
+    b.country = U(country);
+    b.provider = U(provider);
+    b.sid = U(sid);
+    AddService(b);
   }
   void AddHeader(const char* line) {
-    Listing.WorkText = TextFromAscii(line);
-    ASSERT_EQ(AddTransponder(), TransponderResult::Created);
+    ASSERT_EQ(AddTransponder(TextFromAscii(line)), TransponderResult::Created);
   }
 };
 
@@ -32,11 +31,8 @@ TEST_F(ListingFilesTest, EmptyRunSavesTheDeclarationAndAnEmptyRoot) {
 TEST_F(ListingFilesTest, DataFileLayout) {
   ASSERT_TRUE(AddSatellite(U("Sat & \xE2\x80\x9Cquoted\xE2\x80\x9D"), TXT("13.0E"), TXT("https://en.x/f?&amp;pos=13.0E")));
   AddHeader("S (13.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:318 - TID:124");
-  Listing.ServiceFields.fill(Text());
-  const char* fields[] = {"tv", "\xC3\x9C <b>", "Germany", "News", "ARD", "Conax Irdeto", "28106",
-                          "HDTV 5101", "5102 Deutsch=deu 5106:AC3 English=eng", "100", "5101", "5104"};
-  for (int i = 0; i < 12; ++i) Listing.ServiceFields[i] = U(fields[i]);
-  AddService();
+  AddService(BlockOf({"tv", "\xC3\x9C <b>", "Germany", "News", "ARD", "Conax Irdeto", "28106",
+                          "HDTV 5101", "5102 Deutsch=deu 5106:AC3 English=eng", "100", "5101", "5104"}));
   AddHeader("S (13.0E) - 11034 H - Txp: 2 - Beam: W DVB-S (QPSK) - 22000 5/6 (x) - NID:318 - TID:125");
   SaveDownloadDoc(TXT("orbvane.xml"));
   const std::string expected =

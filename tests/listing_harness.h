@@ -15,6 +15,16 @@
 inline Text U(const std::string& utf8) { return Utf8ToText(utf8); }
 inline std::string S8(const Text& text) { return TextToUtf8(text); }
 
+// A service block from its field lines in block order (kind, name, country,
+// genre, provider, crypt, sid, video, audio, pmt, pcr, txt); missing ones empty.
+inline ServiceBlock BlockOf(const std::vector<std::string>& fields) {
+  ServiceBlock b;
+  Text* const lines[] = {&b.kind, &b.name, &b.country, &b.genre, &b.provider, &b.crypt,
+                         &b.sid,  &b.video, &b.audio, &b.pmt,   &b.pcr,      &b.txt};
+  for (size_t i = 0; i < fields.size() && i < std::size(lines); ++i) *lines[i] = U(fields[i]);
+  return b;
+}
+
 // The same text in both builds, or what the 8-bit build makes of characters
 // beyond ISO-8859-1.
 #ifdef OVN_UNICODE

@@ -31,9 +31,9 @@ TEST_F(ReductionTest, StripTagReplacesEachTagByOneBlank) {
       {"", "<A", ""},
   };
   for (const Case& c : cases) {
-    Listing.WorkText = TextFromAscii(c.before);
-    StripTag(TextFromAscii(c.start));
-    EXPECT_EQ(S8(Listing.WorkText), c.after) << c.before << " / " << c.start;
+    Text text = TextFromAscii(c.before);
+    StripTag(text, TextFromAscii(c.start));
+    EXPECT_EQ(S8(text), c.after) << c.before << " / " << c.start;
   }
 }
 
@@ -44,10 +44,29 @@ TEST_F(ReductionTest, CutBeforeDropsWhatPrecedesTheFirstOccurrence) {
       {"</span>a</span>", "</span>a</span>"},
   };
   for (const auto& [before, after] : cases) {
-    Listing.WorkText = TextFromAscii(before);
-    CutBefore(TXT("</span"));
-    EXPECT_EQ(S8(Listing.WorkText), after);
+    Text text = TextFromAscii(before);
+    CutBefore(text, TXT("</span"));
+    EXPECT_EQ(S8(text), after);
   }
+}
+
+// Where the line rules meet: each works on what the one before left.
+TEST_F(ReductionTest, TableLinesGetOneCellOrRowEndPerLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<td>x</td>", "<TD>x</TD>\r\n"},
+      {"  <tr>  <td>a</td>  </tr>  ", "  <TR>  <TD>a</TD>\r\n  </TR>\r\n  "},
+      {"</td >", "</TD>\r\n"},                 // the blank before ">" goes before the line end comes
+      {"x<br />>y", "x>y"},                      // the blank of a line break, then " >"
+      {"&nbsp;>", ">"},
+      {">&nbsp;<br />", ">  "},                  // "<br />" goes first, so ">&nbsp;<" is not met
+      {"\t>", " >"},                             // a tab becomes a blank only after " >" is done
+      {"<div a>>", ">"},                          // the div tag first: its blank meets the ">"
+      {"<div <td>x>", " x>"},
+      {"<a href=1>y</a>", "<A href=1>y</A>"},
+      {"<TR><TD class=\"k\">", "<TR><TD class=\"k\">"},
+  };
+  for (const auto& [line, normalised] : cases)
+    EXPECT_EQ(S8(NormaliseTableLine(TextFromAscii(line))), normalised) << line;
 }
 
 TEST_F(ReductionTest, HeaderTableBecomesOneHeaderLine) {
@@ -124,9 +143,9 @@ TEST_F(ReductionTest, HeaderLineGivesTheTransponderAttributes) {
   ASSERT_TRUE(AddSatellite(TXT("SAT"), TXT("13.0E"), TXT("url")));
   int n = 0;
   for (const Case& c : cases) {
-    Listing.WorkText = TextFromAscii(c.line);
-    ASSERT_EQ(AddTransponder(), TransponderResult::Created) << c.line;
-    EXPECT_EQ(S8(Listing.WorkText), c.line) << "the header line stays for messages";
+    const Text line = TextFromAscii(c.line);
+    ASSERT_EQ(AddTransponder(line), TransponderResult::Created) << c.line;
+    EXPECT_EQ(S8(line), c.line) << "the header line stays for messages";
     xml::XmlNode* tp = Transponder(++n);
     ASSERT_EQ(tp, Listing.CurrentTransponder);
     std::string got;
@@ -137,8 +156,8 @@ TEST_F(ReductionTest, HeaderLineGivesTheTransponderAttributes) {
   }
   EXPECT_EQ(Listing.TransponderCount, n);
 
-  Listing.WorkText = TXT("X (1.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (16APSK) - 1 2 (x) - NID:1 - TID:2");
-  EXPECT_EQ(AddTransponder(), TransponderResult::Skipped);
+  EXPECT_EQ(AddTransponder(TXT("X (1.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (16APSK) - 1 2 (x) - NID:1 - TID:2")),
+            TransponderResult::Skipped);
   EXPECT_EQ(Listing.TransponderCount, n);
   EXPECT_EQ(xml::ChildCount(Satellite()), n);
 }
@@ -181,8 +200,7 @@ TEST_F(ReductionTest, MultistreamHeaderLinesGiveTheRateCellAndTheStreamAttribute
     const std::string line = std::string("Eutelsat 9B (9.0E) - 11012.00 V - Txp: KC2 - Beam: Transalpine ") +
                              c.system + " (" + c.modulation + ") - " + c.rateCell +
                              " (19.9 Mb/s) - NID:318 - TID:2";
-    Listing.WorkText = TextFromAscii(line);
-    ASSERT_EQ(AddTransponder(), TransponderResult::Created) << line;
+    ASSERT_EQ(AddTransponder(TextFromAscii(line)), TransponderResult::Created) << line;
     xml::XmlNode* tp = Transponder(++n);
     EXPECT_EQ(Attr(tp, "frequency") + "|" + Attr(tp, "polarization") + "|" + Attr(tp, "nid") + "|" + Attr(tp, "tid"),
               "11012.00|V|318|2")
@@ -195,9 +213,9 @@ TEST_F(ReductionTest, MultistreamHeaderLinesGiveTheRateCellAndTheStreamAttribute
   }
 
   for (const char* modulation : {"16APSK<br>Stream 1", "16APSK"}) {
-    Listing.WorkText = TextFromAscii(std::string("X (9.0E) - 11012.00 V - Txp: 1 - Beam: W DVB-S2<br>PLS: Root+2 (") +
-                                     modulation + ") - 30000 3/4 (x) - NID:1 - TID:2");
-    EXPECT_EQ(AddTransponder(), TransponderResult::Skipped) << modulation;
+    const Text line = TextFromAscii(std::string("X (9.0E) - 11012.00 V - Txp: 1 - Beam: W DVB-S2<br>PLS: Root+2 (") +
+                                    modulation + ") - 30000 3/4 (x) - NID:1 - TID:2");
+    EXPECT_EQ(AddTransponder(line), TransponderResult::Skipped) << modulation;
   }
   EXPECT_EQ(xml::ChildCount(Satellite()), n);
 }
@@ -255,6 +273,19 @@ TEST_F(ReductionTest, ServiceTableRightAfterAnotherGivesNoRows) {
              ServiceTable({TvRow("First", "1")}) + ServiceTable({TvRow("Second", "2")})));
   ASSERT_EQ(xml::ChildCount(Transponder()), 1);
   EXPECT_EQ(Attr(Service(), "name"), "First");
+}
+
+// The first pass's last line counts as well: a table end there ends the first
+// service table after the skipped satellite table.
+TEST_F(ReductionTest, TableEndOnThePagesLastLineEndsTheFirstServiceTable) {
+  const std::string tables = page_builder::HeaderTable(HeaderCells{}) + ServiceTable({TvRow("A", "1")});
+  const std::pair<std::string, size_t> cases[] = {
+      {"</table>\n", 0}, {"</table>", 0}, {"<p>x</p>\n", 1}};
+  for (const auto& [tail, blocks] : cases) {
+    SCOPED_TRACE(tail);
+    const std::vector<std::string> lines = Reduce(tables + tail);
+    EXPECT_EQ(static_cast<size_t>(std::count(lines.begin(), lines.end(), "--->")), blocks);
+  }
 }
 
 TEST_F(ReductionTest, PageWithOnlyTheSatelliteTableAndServicesGivesAnEmptySatellite) {

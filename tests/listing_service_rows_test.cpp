@@ -16,16 +16,14 @@ class ServiceRowsTest : public ListingTest {
   void SetUp() override {
     ListingTest::SetUp();
     ASSERT_TRUE(AddSatellite(TXT("SAT"), TXT("13.0E"), TXT("url")));
-    Listing.WorkText = TXT("SAT (13.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2");
-    ASSERT_EQ(AddTransponder(), TransponderResult::Created);
+    ASSERT_EQ(AddTransponder(TXT("SAT (13.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2")),
+              TransponderResult::Created);
   }
 
   // Adds one block: fields are kind, name, country, genre, provider, crypt,
   // sid, video, audio, pmt, pcr, txt.
   void Add(std::vector<std::string> fields) {
-    Listing.ServiceFields.fill(Text());
-    for (size_t i = 0; i < fields.size(); ++i) Listing.ServiceFields[i] = U(fields[i]);
-    AddService();
+    AddService(BlockOf(fields));
   }
 
   std::vector<std::string> Languages() {
@@ -73,6 +71,31 @@ TEST_F(ServiceRowsTest, TableRowGivesThirteenFieldLines) {
       "--->", "data", "Data", "Germany", "General", "ARD", "", "8", "5101", "5102 Deutsch=deu", "100", "", "", "2024-05-01", "<---",
   };
   EXPECT_EQ(lines, expected);
+}
+
+// Audio cells as the site writes them, and beside that shape.
+TEST_F(ServiceRowsTest, AudioCellBecomesPidsWithLanguages) {
+  const std::string link = "<A title=\"Deutsch\"><font color=\"blue\">deu</font></A>";
+  const std::pair<std::string, std::string> cases[] = {
+      {"<td>5102 " + link + " 5103<img src=\"/dd51.gif\"> " + link + "</td>", "5102 Deutsch=deu 5103:AC3 Deutsch=deu"},
+      {"<td>5102<img src=\"/dd51.gif\"><A title=\"AC3 (Dolby Digital 5.1)\"></A></td>", "5102:AC3"},
+      {"<td>5102 aac " + link + "</td>", "5102 Deutsch=deu"},
+      {"<td>5102 " + link + "<br>5103   " + link + "</td>", "5102 Deutsch=deu : 5103 Deutsch=deu"},
+      {"<td>5102 <A title=\"Version originale\"><font color=\"blue\">vo</font></A></td>",
+       "5102 Version originale=vo"},
+      {"<td>5102 <A title=\"De\"utsch\"><font color=\"blue\">deu</font></A></td>", "5102 Deutsch=deu"},
+      {"<td><A title=\"\"><font color=\"blue\"></font></A></td>", "="},
+  };
+  for (const auto& [cell, field] : cases) {
+    SCOPED_TRACE(cell);
+    std::string html = page_builder::ServiceRowHtml(TvRow("Name", "1"));
+    const size_t audio = html.find("<td>5102");
+    html.replace(audio, html.find('\n', audio) - audio, cell);
+    const std::vector<std::string> lines = Reduce(Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
+                                                       "<table class=\"fl\">\n" + html + "</table>\n"));
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines[11], field);
+  }
 }
 
 TEST_F(ServiceRowsTest, KindsAndKindFlags) {

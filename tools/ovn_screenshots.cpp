@@ -13,6 +13,7 @@
 #include "common/encoding.h"
 #include "common/files.h"
 #include "data/filter_lists.h"
+#include "enigma2/enigma2_trees.h"
 #include "listing/htmllib.h"
 #include "platform/durable_write.h"
 #include "platform/gui.h"
@@ -50,6 +51,7 @@ void LoadSampleBouquetFolder() {
   gui::SetState(Gadgets.FtaOnlyCheck, 1);
   gui::HideGadget(Gadgets.FtaMarkCombo, false);
   gui::SetState(Gadgets.FtaMarkCombo, 1);
+  gui::SetState(Gadgets.Enigma2Check, 1);
 }
 
 void AddSampleRows() { LoadSampleBouquetFolder(); }
@@ -145,6 +147,26 @@ int main(int argc, char** argv) {
   ok &= Shoot(Gadgets.MainWindow, out / "satellites_tab_grown.png");
   gui::HideGadget(Gadgets.DownloadProgressBar, true);
   gui::SetWindowSize(Gadgets.MainWindow, kMainWindowWidth, kMainWindowHeight);
+
+  // A receiver's settings folder in the right tree: the folder the import
+  // run writes from the sample data, with a marker put into one bouquet.
+  const fs::path written = fs::path(OVN_SOURCE_DIR) / "tests" / "fixtures" / "enigma2_import" / "expected";
+  fs::create_directories("receiver");
+  for (const auto& entry : fs::directory_iterator(written))
+    fs::copy_file(entry.path(), fs::path("receiver") / entry.path().filename(), fs::copy_options::overwrite_existing);
+  std::string germany;
+  ReadFileBytes(TXT("receiver/userbouquet.germany.tv"), germany);
+  germany.insert(germany.find("\r\n") + 2, "#SERVICE 1:64:0:0:0:0:0:0:0:0::--- Germany ---\r\n");
+  WriteFileAtomically(TXT("receiver/userbouquet.germany.tv"), germany);
+  ClearTree(Gadgets.RightTree);
+  UnmarkAll(Gadgets.LeftTree);
+  gui::SetState(Gadgets.MainPanel, 2);
+  MainPanelChanged(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MainPanel, gui::kChange);
+  ok &= LoadEnigma2FolderIntoTree(Gadgets.RightTree, TXT("receiver"));
+  gui::SetState(Gadgets.RightTree, 3);
+  ok &= Shoot(Gadgets.MainWindow, out / "trees_tab_enigma2.png");
+  gui::SetState(Gadgets.MainPanel, 0);
+  MainPanelChanged(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MainPanel, gui::kChange);
 
   OpenTrdfWindow(1, SatelliteOfRow(1));
   gui::SetState(Trdf.TvKindCheck, 1);

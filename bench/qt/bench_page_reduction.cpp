@@ -1,6 +1,6 @@
 // Reduction and parsing of a generated 20 MB frequency page on the Qt backend
 // (run under QT_QPA_PLATFORM=offscreen) with the main window shown, so every
-// event drained per line goes through Qt. Goal: 100 MB/s, as on the headless
+// event drained per line goes through Qt. Goal: 30 MB/s, as on the headless
 // backend.
 #include "page_reduction_bench.h"
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "bouquets/bouquet_format.h"
@@ -15,12 +16,21 @@ constexpr int kTypeLevel = 0;
 constexpr int kBouquetLevel = 1;
 constexpr int kServiceLevel = 2;
 
+// What an item read from a receiver's settings folder was read as; the module
+// that reads such folders defines it. Shared and never changed, so copies of a
+// node (drag and drop) carry it along.
+struct ReceiverOrigin;
+
 // One item of a bouquet tree: node i of a tree's node list belongs to item i
 // of the tree, items counted in display order over all levels.
 struct BouquetNode {
   int32_t level = 0;  // 0 bouquet type, 1 bouquet, 2 service
   int32_t mark = 0;   // 0 not marked, 1 marked, 2 marked and copied by the drop in progress
   BouquetEntry entry;  // the file line that created the item
+  std::shared_ptr<const ReceiverOrigin> origin;  // null for items of bouquet list files
+  // A marker, stream or sub-bouquet of a settings folder: no service of the
+  // data file, and no line of a bouquet list file.
+  bool receiverOnly = false;
 };
 
 struct BouquetState {
@@ -50,6 +60,9 @@ struct BouquetState {
   std::array<std::deque<BouquetEntry>, 3> CombinedLists;
   // Every service of the data file, for the services import file.
   std::vector<BouquetEntry> ServicesList;
+  // The combined lists stay after a run of MakeBouquetFiles, for a caller
+  // that writes them once more in another form and then empties them.
+  bool KeepCombinedLists = false;
   // The data file flattened for the walks of one run of MakeBouquetFiles.
   DataFileWalk ImportWalk;
 };
@@ -70,6 +83,12 @@ int FtaOnlyChanged(int window, int eventKind, int gadget, int eventType);
 int LoadBouquetsPressed(int window, int eventKind, int gadget, int eventType);
 int TickFilterListPressed(int window, int eventKind, int gadget, int eventType);
 int MakeImportPressed(int window, int eventKind, int gadget, int eventType);
+// True when the data file and the four list files are loaded; otherwise the
+// status line says which is missing.
+bool ImportDocumentsLoaded();
+// The import files with the options given: the bouquet files and, when asked
+// for, the services file; the status line tells how it went.
+void MakeImportFiles(const ImportOptions& options);
 
 // ---- the two trees of the "Drag/Drop bouquets" tab ---------------------------
 // Node list, file name and status line of LeftTree or RightTree; nullptr or 0
@@ -77,6 +96,10 @@ int MakeImportPressed(int window, int eventKind, int gadget, int eventType);
 std::vector<BouquetNode>* TreeNodes(int tree);
 Text* TreeFileName(int tree);
 int TreeStatusLine(int tree);
+// What the status line shows of a tree's file: the path of a bouquet list
+// file, "Enigma2 settings: FOLDER" for the lamedb of a receiver's settings
+// folder, so that the line says which kind the tree holds.
+Text TreeFileStatus(const Text& path);
 // StatusLine1 shows the left tree's file, StatusLine2 the right tree's.
 void ShowTreeFiles();
 
@@ -120,6 +143,10 @@ void TakeTreeDrop(int tree, const EditorOptions& options);
 
 // Writes the tree as a bouquet list file, numbered by its type and bouquet items.
 void SaveBouquetFile(int tree);
+// The same without the requester. Items only a settings folder holds
+// (markers, streams, sub-bouquets) have no line in such a file: they are left
+// out and counted in the status line, not reported one by one.
+void SaveBouquetFileTo(int tree, const Text& path);
 
 // Handlers of the "Drag/Drop bouquets" tab; each serves the left and the right
 // gadget and tells them apart by the gadget.

@@ -114,7 +114,7 @@ void MakeBouquetFiles(const ImportOptions& options) {
     MakeListBouquets(list, options);
   MakeHdtvBouquet(options);
   WriteCombinedFile(TXT("Orbvane"), options);
-  ClearCombinedLists();
+  if (!Bouquets.KeepCombinedLists) ClearCombinedLists();
   Bouquets.ImportWalk = DataFileWalk{};
   ShowTally(Strangers);
 }

@@ -66,7 +66,7 @@ int TickFilterListPressed(int, int, int gadget, int) {
   return 0;
 }
 
-int MakeImportPressed(int, int, int, int) {
+bool ImportDocumentsLoaded() {
   struct Needed {
     int document;
     const Char* missing;
@@ -81,10 +81,18 @@ int MakeImportPressed(int, int, int, int) {
   for (const Needed& n : kNeeded) {
     if (!xml::IsLoaded(n.document)) {
       gui::SetText(Gadgets.VersionText, n.missing);
-      return 0;
+      return false;
     }
   }
-  const ImportOptions options = ReadImportOptions();
+  return true;
+}
+
+int MakeImportPressed(int, int, int, int) {
+  if (ImportDocumentsLoaded()) MakeImportFiles(ReadImportOptions());
+  return 0;
+}
+
+void MakeImportFiles(const ImportOptions& options) {
   // "Created" only when every file of the step was written.
   const int failuresBefore = WriteFailureCount();
   MakeBouquetFiles(options);
@@ -99,5 +107,4 @@ int MakeImportPressed(int, int, int, int) {
     else if (bouquetsWritten)
       gui::SetText(Gadgets.VersionText, TXT("Created services file."));
   }
-  return 0;
 }

@@ -61,7 +61,8 @@ void UpdateServices(int tree, const UpdateOptions& options) {
   size_t next = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
     BouquetNode& node = nodes[i];
-    if (node.level != 2) continue;
+    // Markers, streams and sub-bouquets of a settings folder are no services to look up.
+    if (node.level != 2 || node.receiverOnly) continue;
     // A service the user had marked is unmarked here; its colour goes with it.
     if (node.mark != 0) gui::SetItemColour(tree, static_cast<int>(i), Bouquets.DefaultItemBackColour);
     node.mark = !found[next] && options.RemoveNotFound ? 1 : 0;

@@ -123,6 +123,8 @@ void DropItems(int target, int source, int item, const EditorOptions& options) {
     copy.level = node.level;
     copy.mark = 0;
     copy.entry = node.entry;
+    copy.origin = node.origin;
+    copy.receiverOnly = node.receiverOnly;
     copies.push_back(std::move(copy));
     texts.push_back(gui::GetItemText(source, static_cast<int>(i)));
   }

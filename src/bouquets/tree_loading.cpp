@@ -30,9 +30,16 @@ int TreeStatusLine(int tree) {
   return 0;
 }
 
+Text TreeFileStatus(const Text& path) {
+  const Text lamedb = kFolderSeparator + TXT("lamedb");
+  if (path.size() > lamedb.size() && path.compare(path.size() - lamedb.size(), lamedb.size(), lamedb) == 0)
+    return TXT("Enigma2 settings: ") + path.substr(0, path.size() - lamedb.size());
+  return path;
+}
+
 void ShowTreeFiles() {
-  gui::SetText(Gadgets.StatusLine1, Bouquets.LeftTreeFile);
-  gui::SetText(Gadgets.StatusLine2, Bouquets.RightTreeFile);
+  gui::SetText(Gadgets.StatusLine1, TreeFileStatus(Bouquets.LeftTreeFile));
+  gui::SetText(Gadgets.StatusLine2, TreeFileStatus(Bouquets.RightTreeFile));
 }
 
 void AppendNode(int tree, int level, const Text& line) {

@@ -37,16 +37,22 @@ void ShowTreeWriteError(const Text& path) {
 }  // namespace
 
 void SaveBouquetFile(int tree) {
-  std::vector<BouquetNode>* nodes = TreeNodes(tree);
-  if (!nodes) return;
-  int bouquetNumber = -1;
-  int sequenceNumber = -1;
-  Text typeText;
-  Text nameText;
+  if (!TreeNodes(tree)) return;
   ShowTreeFiles();
   const Text title = tree == Gadgets.LeftTree ? TXT("Save Left bouquet") : TXT("Save Right bouquet");
   const Text path = gui::SaveFileRequester(title, *TreeFileName(tree), TXT("*.txt"));
   if (path.empty()) return;
+  SaveBouquetFileTo(tree, path);
+}
+
+void SaveBouquetFileTo(int tree, const Text& path) {
+  std::vector<BouquetNode>* nodes = TreeNodes(tree);
+  if (!nodes) return;
+  int bouquetNumber = -1;
+  int sequenceNumber = -1;
+  int leftOut = 0;
+  Text typeText;
+  Text nameText;
   if (!CanReplaceFile(path)) {
     ShowTreeWriteError(path);
     return;
@@ -66,6 +72,8 @@ void SaveBouquetFile(int tree) {
       sequenceNumber = 0;
       ++bouquetNumber;
       nameText = node.entry.BouquetName;
+    } else if (node.level == kServiceLevel && node.receiverOnly) {
+      ++leftOut;
     } else if (node.level == kServiceLevel) {
       BouquetEntry entry = node.entry;
       entry.BouquetNumber = bouquetNumber;
@@ -83,9 +91,12 @@ void SaveBouquetFile(int tree) {
   }
   size_t next = 0;
   for (BouquetNode& node : *nodes)
-    if (node.level == kServiceLevel) node.entry = std::move(written[next++]);
+    if (node.level == kServiceLevel && !node.receiverOnly) node.entry = std::move(written[next++]);
   *TreeFileName(tree) = path;
-  gui::SetText(TreeStatusLine(tree), path);
+  gui::SetText(TreeStatusLine(tree),
+               leftOut == 0 ? path
+                            : path + TXT("  (") + FormatInteger(leftOut) +
+                                  TXT(" markers, streams or sub-bouquets left out: a bouquet list file holds services only)"));
 }
 
 int SaveTreePressed(int, int, int gadget, int) {

@@ -26,6 +26,11 @@ inline constexpr char kMsys[] = "msys";
 inline constexpr char kMtyp[] = "mtyp";
 inline constexpr char kSymbolRate[] = "symbol_rate";
 inline constexpr char kFecInner[] = "fec_inner";
+// Multistream tuning of a transponder, when it has one.
+inline constexpr char kStreamId[] = "stream_id";
+inline constexpr char kPlsMode[] = "pls_mode";
+inline constexpr char kPlsCode[] = "pls_code";
+inline constexpr char kT2miPlp[] = "t2mi_plp";
 // Attributes of a service.
 inline constexpr char kType[] = "type";
 inline constexpr char kCountry[] = "country";

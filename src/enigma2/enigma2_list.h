@@ -117,6 +117,9 @@ struct Enigma2WriteOptions {
   // userbouquet files of the folder that the new lists no longer name are
   // renamed to ".del", as the receiver does, so it does not add them back.
   bool RenameUnlinkedBouquets = true;
+  // Services that lamedb holds without a bouquet line (made by the program,
+  // such as every service of the data file); may be null.
+  const std::vector<Enigma2Item>* ServicesWithoutLines = nullptr;
 };
 
 struct Enigma2WriteReport {

@@ -206,6 +206,13 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
     files.push_back(PlannedFile{fileName, FormatBouquetFile(content)});
   }
 
+  if (options.ServicesWithoutLines)
+    for (const Enigma2Item& item : *options.ServicesWithoutLines) {
+      if (item.Origin.Kind != Enigma2ItemKind::New || Trim(item.Entry.ServiceId).empty()) continue;
+      ItemRecords r = RecordsOfItem(item);
+      PutNewRecords(db, r);
+    }
+
   for (const ServiceRef& ref : writtenRefs) {
     if (!IsDvbService(ref)) continue;
     const ServiceKey key{ref.Data[0], ref.Data[1], ref.Data[2], ref.Data[3], ref.Data[4], ref.Data[7]};

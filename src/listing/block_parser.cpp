@@ -9,7 +9,17 @@ using namespace listing_text;
 
 namespace {
 
-void ReadTrimmedLine(WorkFileReader& reader, Text& line) { AssignTrimmed(line, ReadWorkLine(reader)); }
+Text ReadTrimmedLine(WorkFileReader& reader) { return Trimmed(ReadWorkLine(reader)); }
+
+// A service block's 13 field lines and its closing line.
+ServiceBlock ReadServiceBlock(WorkFileReader& reader) {
+  ServiceBlock b;
+  for (Text* field : {&b.kind, &b.name, &b.country, &b.genre, &b.provider, &b.crypt, &b.sid, &b.video, &b.audio,
+                      &b.pmt, &b.pcr, &b.txt, &b.lastCell})
+    *field = ReadTrimmedLine(reader);
+  ReadTrimmedLine(reader);  // "<---"
+  return b;
+}
 
 }  // namespace
 
@@ -30,24 +40,21 @@ void ParseReducedFile(const Text& reducedFile, const Text& name, const Text& pos
   int serviceRows = 0;
   while (!AtEndOfWorkFile(reader)) {
     gui::PollEvent();
-    ReadTrimmedLine(reader, l.WorkText);
-    if (BeginsWith(l.WorkText, TXT("--->>>"))) {
-      ReadTrimmedLine(reader, l.WorkText);
+    const Text line = ReadTrimmedLine(reader);
+    if (BeginsWith(line, TXT("--->>>"))) {
+      const Text header = ReadTrimmedLine(reader);
       valid = false;
-      if (Contains(l.WorkText, TXT("DVB-S"))) {
-        switch (AddTransponder()) {
+      if (Contains(header, TXT("DVB-S"))) {
+        switch (AddTransponder(header)) {
           case TransponderResult::Created: valid = true; break;
           case TransponderResult::Skipped: break;
           case TransponderResult::Failed:
-            gui::ShowMessage(TXT("Transponder error."), l.WorkText, gui::kMessageOk);
+            gui::ShowMessage(TXT("Transponder error."), header, gui::kMessageOk);
             break;
         }
       }
-    } else if (valid && BeginsWith(l.WorkText, TXT("--->"))) {
-      // 13 field lines and the block's closing line.
-      for (int i = 0; i < 14; ++i) ReadTrimmedLine(reader, l.ServiceFields[i]);
-      for (int i = 14; i < kServiceFieldCount; ++i) l.ServiceFields[i].clear();
-      AddService();
+    } else if (valid && BeginsWith(line, TXT("--->"))) {
+      AddService(ReadServiceBlock(reader));
       ++serviceRows;
     }
   }

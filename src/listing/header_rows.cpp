@@ -7,19 +7,25 @@
 #include "listing/listing_text.h"
 #include "platform/xml_doc.h"
 #include "data/xml_defs.h"
+#include "data/data_schema.h"
 
 using namespace listing_text;
 
 namespace {
 
-void ReadCell() { AssignTrimmed(Listing.WorkText, ReadWorkLine(Listing.TempFileIn)); }
+Text ReadCell() { return Trimmed(ReadWorkLine(Listing.TempFileIn)); }
 
-Text Cell() { return Trimmed(Listing.WorkText); }
+// A cell with the start tags of stripped removed, blanks trimmed.
+Text CellText(Text cell, std::initializer_list<TextView> stripped) {
+  StripTags(cell, stripped);
+  return Trimmed(cell);
+}
 
-// A cell in <TD ...> ... </TD>: its text without the two tags.
-Text PlainCell() {
-  StripTags({TXT("<TD"), TXT("</TD")});
-  return Cell();
+// A cell holding an id, without ":".
+Text IdCellText(Text cell) {
+  StripTags(cell, {TXT("<TD"), TXT("</TD")});
+  RemoveIn(cell, TXT(":"));
+  return Trimmed(cell);
 }
 
 // The symbol-rate cell of a header line from start: up to the " (" that opens
@@ -51,7 +57,7 @@ Text NumberAfter(const Text& w, const Text& marker) {
 // "T2-MI, PLP N" under the system. Only what the header shows is set.
 void SetStreamAttributes(xml::XmlNode* transponder, const Text& w) {
   const Text streamId = NumberAfter(w, TXT("<br>Stream "));
-  if (!streamId.empty()) xml::SetAttribute(transponder, TXT("stream_id"), streamId);
+  if (!streamId.empty()) SetDataAttribute(transponder, schema::kStreamId, streamId);
 
   const int pls = Find(w, TXT("<br>PLS: "), 1);
   if (pls > 0) {
@@ -61,8 +67,8 @@ void SetStreamAttributes(xml::XmlNode* transponder, const Text& w) {
     const Text code = plus == 0 ? Text() : DigitsAt(w, plus + 1);
     const bool oneWord = !mode.empty() && Find(mode, TXT(" ")) == 0 && Find(mode, TXT("<")) == 0;
     if (oneWord && !code.empty()) {
-      xml::SetAttribute(transponder, TXT("pls_mode"), mode);
-      xml::SetAttribute(transponder, TXT("pls_code"), code);
+      SetDataAttribute(transponder, schema::kPlsMode, mode);
+      SetDataAttribute(transponder, schema::kPlsCode, code);
     }
   }
 
@@ -72,75 +78,55 @@ void SetStreamAttributes(xml::XmlNode* transponder, const Text& w) {
     const int plp = Find(w, TXT("PLP "), t2mi);
     const int cellEnd = Find(w, TXT(" ("), t2mi);
     const Text plpId = plp == 0 || (cellEnd > 0 && plp > cellEnd) ? Text() : DigitsAt(w, plp + 4);
-    if (!plpId.empty()) xml::SetAttribute(transponder, TXT("t2mi_plp"), plpId);
+    if (!plpId.empty()) SetDataAttribute(transponder, schema::kT2miPlp, plpId);
   }
 }
 
 }  // namespace
 
 void ReduceTransponderHeader() {
-  ListingState& l = Listing;
-  Text& line = l.CurrentLine;
+  Text position = ReadCell();
+  StripTags(position, {TXT("<TD"), TXT("</TD")});
+  RemoveIn(position, TXT("&deg;"));
 
-  ReadCell();  // position
-  StripTags({TXT("<TD"), TXT("</TD")});
-  RemoveIn(l.WorkText, TXT("&deg;"));
-  line = TXT(" (") + Cell() + TXT(")");
+  Text name = ReadCell();  // behind a span
+  CutBefore(name, TXT("</span"));
 
-  ReadCell();  // satellite name, behind a span
-  CutBefore(TXT("</span"));
-  StripTags({TXT("</span"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line = Cell() + line + TXT(" - ");
+  Text frequency = ReadCell();  // a stray empty line before it is skipped
+  if (frequency.size() < 3) frequency = ReadCell();
 
-  ReadCell();  // frequency; a stray empty line before it is skipped
-  if (l.WorkText.size() < 3) ReadCell();
-  line += PlainCell();
+  const Text polarization = ReadCell();
+  const Text number = ReadCell();
+  const Text beam = ReadCell();
+  const Text system = ReadCell();
+  const Text modulation = ReadCell();
+  const Text rateAndFec = ReadCell();
+  const Text tenth = ReadCell();
+  const Text nid = ReadCell();
+  const Text tid = ReadCell();
 
-  ReadCell();  // polarization
-  line += TXT(" ") + PlainCell();
-
-  ReadCell();  // transponder number
-  StripTags({TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" - Txp: ") + Cell();
-
-  ReadCell();  // beam
-  StripTags({TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" - Beam: ") + Cell();
-
-  ReadCell();  // system
-  line += TXT("  ") + PlainCell();
-
-  ReadCell();  // modulation
-  line += TXT(" (") + PlainCell() + TXT(")");
-
-  ReadCell();  // symbol rate and FEC
-  StripTags({TXT("<TD"), TXT("<A"), TXT("</A"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" - ") + Cell();
-
-  ReadCell();  // tenth cell
-  StripTags({TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")});
-  line += TXT(" (") + Cell() + TXT(")");
-
-  ReadCell();  // network id
-  StripTags({TXT("<TD"), TXT("</TD")});
-  RemoveIn(l.WorkText, TXT(":"));
-  line += TXT(" - NID:") + Cell();
-
-  ReadCell();  // transponder id
-  StripTags({TXT("<TD"), TXT("</TD")});
-  RemoveIn(l.WorkText, TXT(":"));
-  line += TXT(" - TID:") + Cell();
-
-  WriteWorkLine(l.ReducedFileOut, TXT("--->>>"));
+  Text line = CellText(name, {TXT("</span"), TXT("<A"), TXT("</A"), TXT("</TD")}) + TXT(" (") +
+              Trimmed(position) + TXT(") - ");
+  line += CellText(frequency, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" ") + CellText(polarization, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" - Txp: ") + CellText(number, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT(" - Beam: ") + CellText(beam, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT("  ") + CellText(system, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" (") + CellText(modulation, {TXT("<TD"), TXT("</TD")}) + TXT(")");
+  line += TXT(" - ") + CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT(" (") + CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")}) +
+          TXT(")");
+  line += TXT(" - NID:") + IdCellText(nid);
+  line += TXT(" - TID:") + IdCellText(tid);
   ShrinkBlanks(line);
-  WriteWorkLine(l.ReducedFileOut, line);
-  l.CurrentLine.clear();
-  l.WorkText.clear();
+
+  WriteWorkLine(Listing.ReducedFileOut, TXT("--->>>"));
+  WriteWorkLine(Listing.ReducedFileOut, line);
 }
 
-TransponderResult AddTransponder() {
+TransponderResult AddTransponder(const Text& headerLine) {
   ListingState& l = Listing;
-  Text w = l.WorkText;
+  Text w = headerLine;
   if (Contains(w, TXT("16APSK"))) return TransponderResult::Skipped;
   w = Mid(w, Find(w, TXT(")")) + 1);
   const Text frequencyAndPolarization = Trim(Field(w, 2, TXT("-")));
@@ -148,19 +134,19 @@ TransponderResult AddTransponder() {
   const Text polarization = Right(frequencyAndPolarization, 1);
   const Text frequency = Left(frequencyAndPolarization, length - 2);
 
-  xml::XmlNode* transponder = xml::AppendElement(l.CurrentSatellite, TXT("transponder"));
+  xml::XmlNode* transponder = xml::AppendElement(l.CurrentSatellite, TextFromAscii(schema::kTransponder));
   if (!transponder) return TransponderResult::Failed;
   l.CurrentTransponder = transponder;
   l.TransponderSids.clear();
   ++l.TransponderCount;
 
   ReplaceIn(w, TXT("DVB-S"), TXT("DVB_S"));
-  xml::SetAttribute(transponder, TXT("frequency"), frequency);
-  xml::SetAttribute(transponder, TXT("polarization"), polarization);
+  SetDataAttribute(transponder, schema::kFrequency, frequency);
+  SetDataAttribute(transponder, schema::kPolarization, polarization);
 
   int start = Find(w, TXT("NID:"), 1) + 4;
   const int nidEnd = Find(w, TXT("-"), start);
-  xml::SetAttribute(transponder, TXT("nid"), Trim(Mid(w, start, nidEnd - start)));
+  SetDataAttribute(transponder, schema::kNid, Trim(Mid(w, start, nidEnd - start)));
 
   start = Find(w, TXT("TID: "), nidEnd) + 5;
   if (start < 7) start = Find(w, TXT("TID:"), nidEnd) + 4;
@@ -173,13 +159,13 @@ TransponderResult AddTransponder() {
   } else {
     tid = Mid(w, start, tidEnd - start);
   }
-  xml::SetAttribute(transponder, TXT("tid"), Trim(tid));
+  SetDataAttribute(transponder, schema::kTid, Trim(tid));
 
-  xml::SetAttribute(transponder, TXT("msys"),
+  SetDataAttribute(transponder, schema::kMsys,
                     Contains(w, TXT("DVB_S2"))  ? TXT("DVB-S2")
                     : Contains(w, TXT("DVB_S")) ? TXT("DVB-S")
                                                 : TXT("***"));
-  xml::SetAttribute(transponder, TXT("mtyp"),
+  SetDataAttribute(transponder, schema::kMtyp,
                     Contains(w, TXT("QPSK"))   ? TXT("QPSK")
                     : Contains(w, TXT("8PSK")) ? TXT("8PSK")
                                                : TXT("***"));
@@ -191,10 +177,10 @@ TransponderResult AddTransponder() {
     // the next part of the line is taken as the FEC.
     start = modulationEnd + 7;
     const int rateEnd = Find(w, TXT(" "), start + 1);
-    xml::SetAttribute(transponder, TXT("symbol_rate"), Trim(Mid(w, start, rateEnd - start)));
+    SetDataAttribute(transponder, schema::kSymbolRate, Trim(Mid(w, start, rateEnd - start)));
     const int fecEnd = Find(w, TXT(" "), rateEnd + 1);
     const Text fec = Trim(Mid(w, rateEnd, fecEnd - rateEnd));
-    xml::SetAttribute(transponder, TXT("fec_inner"), fec.empty() ? Text(TXT("AUTO")) : fec);
+    SetDataAttribute(transponder, schema::kFecInner, fec.empty() ? Text(TXT("AUTO")) : fec);
   } else {
     // A modulation cell of several words ("8PSK ACM/VCM", "8PSK<br>Stream 2"):
     // the symbol-rate cell follows the ") - " after it and ends at the " ("
@@ -202,8 +188,8 @@ TransponderResult AddTransponder() {
     const int cellStart = Find(w, TXT(") - "), modulation);
     const Text cell = cellStart == 0 ? Text() : RateCell(w, cellStart + 4);
     const Text fec = Field(cell, 2, TXT(" "));
-    xml::SetAttribute(transponder, TXT("symbol_rate"), Field(cell, 1, TXT(" ")));
-    xml::SetAttribute(transponder, TXT("fec_inner"), fec.empty() ? Text(TXT("AUTO")) : fec);
+    SetDataAttribute(transponder, schema::kSymbolRate, Field(cell, 1, TXT(" ")));
+    SetDataAttribute(transponder, schema::kFecInner, fec.empty() ? Text(TXT("AUTO")) : fec);
   }
   SetStreamAttributes(transponder, w);
   return TransponderResult::Created;
@@ -211,10 +197,10 @@ TransponderResult AddTransponder() {
 
 bool AddSatellite(const Text& name, const Text& position, const Text& url) {
   ListingState& l = Listing;
-  xml::XmlNode* satellite = xml::AppendElement(xml::RootElement(DownloadDoc), TXT("satellite"));
+  xml::XmlNode* satellite = xml::AppendElement(xml::RootElement(DownloadDoc), TextFromAscii(schema::kSatellite));
   if (!satellite) return false;
-  xml::SetAttribute(satellite, TXT("name"), name);
-  xml::SetAttribute(satellite, TXT("position"), position);
+  SetDataAttribute(satellite, schema::kName, name);
+  SetDataAttribute(satellite, schema::kPosition, position);
   xml::SetAttribute(satellite, TXT("url"), url);
   l.CurrentSatellite = satellite;
   ++l.SatelliteCount;

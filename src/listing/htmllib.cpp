@@ -3,10 +3,12 @@
 #include "listing/htmllib.h"
 
 #include <set>
+#include <vector>
 
 #include "common/files.h"
 #include "common/leftover_files.h"
 #include "data/failure_messages.h"
+#include "data/data_schema.h"
 #include "data/filter_lists.h"
 #include "data/folders.h"
 #include "data/gadgets.h"
@@ -18,7 +20,10 @@
 
 ListingState Listing;
 
-void ResetListingState() { Listing = ListingState{}; }
+void ResetListingState() {
+  net::EndDownloadSession(Listing.PageSession);  // a run left by a failed script
+  Listing = ListingState{};
+}
 
 void RegisterListingHandlers() { RegisterHandler(Gadgets.DownloadButton, DownloadSatellites); }
 
@@ -54,8 +59,6 @@ void ClearCollections() {
   Listing.KnownGenres.clear();
   Listing.KnownLanguages.clear();
   Listing.ProviderByKey.clear();
-  Listing.LastProviderText.clear();
-  Listing.LastProvider = 0;
 }
 
 Text BuildBaseUrl() {
@@ -96,7 +99,7 @@ void ForgetDownloadElements() {
 bool NewDownloadDoc() {
   ForgetDownloadElements();
   xml::CreateDocument(DownloadDoc);
-  return xml::AppendElement(xml::DocumentNode(DownloadDoc), TXT("orbvane_list")) != nullptr;
+  return xml::AppendElement(xml::DocumentNode(DownloadDoc), TextFromAscii(schema::kDataRoot)) != nullptr;
 }
 
 bool SaveDownloadDoc(const Text& file, FileSet* set) {
@@ -142,6 +145,47 @@ Text UniquePageBasePath(const Text& name, std::set<Text>& taken) {
   return path;
 }
 
+// A ticked row of SatelliteList and what its page is fetched by; satellite is
+// null for a row without its element in the settings.
+struct SatellitePage {
+  int row = 0;
+  const xml::XmlNode* satellite = nullptr;
+  Text name;
+  Text position;
+  Text basePath;
+  Text url;
+};
+
+std::vector<SatellitePage> TickedSatellitePages(int rows, const Text& baseUrl) {
+  std::vector<SatellitePage> pages;
+  std::set<Text> takenPages;
+  for (int row = 0; row < rows; ++row) {
+    if (!(gui::GetItemState(Gadgets.SatelliteList, row) & gui::kItemTicked)) continue;
+    SatellitePage page;
+    page.row = row;
+    page.satellite = SatelliteOfRow(row);
+    if (page.satellite) {
+      page.name = DataAttribute(page.satellite, schema::kName);
+      page.position = DataAttribute(page.satellite, schema::kPosition);
+      page.basePath = UniquePageBasePath(page.name, takenPages);
+      page.url = baseUrl + page.position;
+    }
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+// The pages the run downloads in any case, in list order: the session
+// fetches them ahead. A page it may not download (one used again, or one
+// that waits for the user's answer) is fetched when it is asked for.
+std::vector<net::PageRequest> PagesFetchedAhead(const std::vector<SatellitePage>& pages) {
+  std::vector<net::PageRequest> ahead;
+  for (const SatellitePage& page : pages)
+    if (page.satellite && PageIsDownloadedInRun(page.basePath))
+      ahead.push_back({page.url, PageFileOf(page.basePath)});
+  return ahead;
+}
+
 // The earlier files of the folder stay loaded in the filter lists, as they
 // stay on the disk.
 void KeepEarlierFiles(const Text& why) {
@@ -177,24 +221,23 @@ int DownloadSatellites(int, int, int, int) {
   RemoveLeftoversOfEarlierRuns();
 
   const Text baseUrl = BuildBaseUrl();
-  std::set<Text> takenPages;
-  for (int row = 0; row < rows; ++row) {
-    if (!(gui::GetItemState(Gadgets.SatelliteList, row) & gui::kItemTicked)) continue;
-    const xml::XmlNode* satellite = SatelliteOfRow(row);
-    if (!satellite) {
+  const std::vector<SatellitePage> pages = TickedSatellitePages(rows, baseUrl);
+  BeginDownloadRun(PagesFetchedAhead(pages), static_cast<int>(pages.size()));
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const SatellitePage& page = pages[k];
+    ShowRunSatellite(static_cast<int>(k) + 1);
+    if (!page.satellite) {
       gui::ShowMessage(TXT("Entry not found"),
                        TXT("We are sorry for the inconveniency but\rinsist you provide the correct "
                            "file and not:\r") +
-                           gui::GetItemText(Gadgets.SatelliteList, row),
+                           gui::GetItemText(Gadgets.SatelliteList, page.row),
                        gui::kMessageOk);
       continue;
     }
-    const Text name = xml::GetAttribute(satellite, TXT("name"));
-    const Text position = xml::GetAttribute(satellite, TXT("position"));
-    SetKindFlags(satellite);
-    FetchSatellitePage(name, position, UniquePageBasePath(name, takenPages), baseUrl + position,
-                       Gadgets.VersionText);
+    SetKindFlags(page.satellite);
+    FetchSatellitePage(page.name, page.position, page.basePath, page.url, Gadgets.VersionText);
   }
+  EndDownloadRun();
 
   // A run that read nothing leaves the earlier download as it was.
   if (Listing.SatelliteCount == 0) {

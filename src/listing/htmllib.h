@@ -11,7 +11,6 @@
 
 struct FileSet;
 
-#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -21,6 +20,7 @@ struct FileSet;
 
 #include "common/text.h"
 #include "data/settings_rows.h"
+#include "platform/http_download.h"
 #include "platform/xml_doc.h"
 
 // A page file is usable only above this size; smaller files are error pages.
@@ -62,7 +62,22 @@ enum class TransponderResult { Created, Skipped, Failed };
 // The five buttons of the double service ident dialog.
 enum class DoubleIdentChoice { KeepFirst, KeepSecond, KeepBoth, MergeOneIntoTwo, MergeTwoIntoOne };
 
-constexpr int kServiceFieldCount = 16;
+// The 13 field lines of a service block, in the order of the block.
+struct ServiceBlock {
+  Text kind;      // "tv", "radio", "data", "feed" or empty
+  Text name;
+  Text country;
+  Text genre;
+  Text provider;  // several joined by " : "
+  Text crypt;     // the encryption systems
+  Text sid;       // service id
+  Text video;     // video PIDs, "HDTV " or "3DTV " in front when marked
+  Text audio;     // PIDs with their languages and AC3 marks
+  Text pmt;
+  Text pcr;
+  Text txt;       // teletext PID
+  Text lastCell;  // not used
+};
 
 // Hash of texts that also looks up views, so a look-up builds no text.
 struct TextHash {
@@ -105,20 +120,6 @@ struct ListingState {
   bool SkipData = false;
   bool SkipFeed = false;
 
-  // The line last read while reducing, and the line or cell being cleaned.
-  Text CurrentLine;
-  Text WorkText;
-  // Buffers of the line cleaning, kept so that a line costs no allocation.
-  Text LineScratch;
-  Text LineScratch2;
-  Text LineBuffer;  // only grows
-  Text AudioScratch;
-  Text PidScratch;
-  Text AudioPlain;
-  Text AudioAc3;
-  Text FieldScratch;
-  std::vector<TextView> AudioFields;
-
   // Elements of DownloadDoc created last; none once the document is freed.
   xml::XmlNode* CurrentSatellite = nullptr;
   xml::XmlNode* CurrentTransponder = nullptr;
@@ -127,9 +128,6 @@ struct ListingState {
   ServiceAttributeKeys ServiceKeys;
   // First service of CurrentTransponder with each service id.
   std::unordered_map<Text, xml::XmlNode*> TransponderSids;
-
-  // The lines of one service block.
-  std::array<Text, kServiceFieldCount> ServiceFields;
 
   // What the run met, in order of first appearance, for the list files.
   std::vector<Text> CountryNames;
@@ -141,10 +139,6 @@ struct ListingState {
   TextSet KnownGenres;
   TextSet KnownLanguages;
   std::unordered_map<Text, size_t> ProviderByKey;
-  // The provider text met last and its entry: the services of a transponder
-  // mostly share one.
-  Text LastProviderText;
-  size_t LastProvider = 0;
 
   // The temporary file (written by the first pass of a reduction, read by the
   // second) and the reduced file.
@@ -160,6 +154,16 @@ struct ListingState {
 
   // Wait before a repeated download.
   int RetryWaitMilliseconds = 2000;
+
+  // The download run in progress. Its session keeps the connections and
+  // fetches the run's pages ahead; outside a run (or with FetchPagesAhead off,
+  // one page after the other on a connection of its own, as a benchmark
+  // compares) each page is downloaded by itself.
+  bool FetchPagesAhead = true;
+  net::DownloadSession PageSession;
+  // Satellite k of n of the run for the progress bar; n is 0 outside a run.
+  int RunSatellite = 0;
+  int RunSatellites = 0;
 };
 
 extern ListingState Listing;
@@ -191,6 +195,18 @@ bool SaveDownloadDoc(const Text& file, FileSet* set = nullptr);
 Text SummaryText();
 
 // ---- page retrieval and reduction -----------------------------------------------
+// A satellite's page file: its page base path and ".html".
+Text PageFileOf(const Text& basePath);
+// Whether FetchSatellitePage downloads the page in any case: always, or with
+// pages used again only a page not usable while retrying without asking.
+bool PageIsDownloadedInRun(const Text& basePath);
+// A download run: the session that fetches `ahead` (pages of the ticked
+// satellites in list order) and the progress bar of `satellites` satellites.
+void BeginDownloadRun(const std::vector<net::PageRequest>& ahead, int satellites);
+// Satellite k (from 1) of the run is handled now.
+void ShowRunSatellite(int k);
+// Ends the session and hides the progress bar.
+void EndDownloadRun();
 // False when the satellite was passed over (page not usable, nothing found in
 // it, or a work file that could not be written; the user was told).
 bool FetchSatellitePage(const Text& name, const Text& position, const Text& basePath,
@@ -200,25 +216,16 @@ bool FetchSatellitePage(const Text& name, const Text& position, const Text& base
 Text DecodePage(const std::string& bytes);
 // False when a work file could not be written (the box has said which and why).
 bool ReducePage(const Text& pageFile, const Text& reducedFile);
-void WriteReducedLine();
+// A line of a wanted table as the temporary file takes it: tags of rows and
+// cells in capitals, line breaks and non-breaking spaces as blanks, and a
+// line end after every cell and row end.
+Text NormaliseTableLine(Text line);
 // Replaces each tag that starts with startText, up to its ">", by one space.
-void StripTag(TextView startText);
+void StripTag(Text& text, TextView startText);
 // StripTag with each start text in turn.
-void StripTags(std::initializer_list<TextView> startTexts);
-// A whole tag ("<br>") and the text it becomes.
-struct TagReplacement {
-  TextView tag;
-  TextView text;
-};
-// StripTags(blanked) in one sweep, with each whole tag of replaced put by its
-// text, when the tags of WorkText are apart: every "<" has a ">" from its
-// third character on before the next "<". The tags then stay apart, so the
-// replacements give the same whether done before the stripping or after it
-// (ReplaceIn, RemoveIn). Each start text of blanked is a tag start without
-// ">", and no tag of replaced begins with one. False, with WorkText
-// untouched, when the tags are not apart.
-bool StripApartTags(std::initializer_list<TextView> blanked, std::initializer_list<TagReplacement> replaced = {});
-void CutBefore(TextView text);
+void StripTags(Text& text, std::initializer_list<TextView> startTexts);
+// Drops everything before the first occurrence of cut.
+void CutBefore(Text& text, TextView cut);
 void ParseReducedFile(const Text& reducedFile, const Text& name, const Text& position,
                       const Text& url);
 
@@ -237,19 +244,20 @@ bool CloseWorkFileKeepingText(WorkFileWriter& writer, WorkFileReader& reader);
 
 // ---- header rows ----------------------------------------------------------------
 void ReduceTransponderHeader();
-TransponderResult AddTransponder();
+TransponderResult AddTransponder(const Text& headerLine);
 bool AddSatellite(const Text& name, const Text& position, const Text& url);
 
 // ---- service rows ---------------------------------------------------------------
-void ReduceServiceTable();
-void AddService();
+// lineBefore is the line the step before left; a table end there ends this
+// table at once (a service table right after another yields no rows).
+// Returns the last line read.
+Text ReduceServiceTable(const Text& lineBefore);
+void AddService(ServiceBlock block);
 // The audio field parsed into "pid:code" lists joined by ";"; languages met
 // with a code go to the language table.
 void ParseAudioField(const Text& audio, Text& plainList, Text& ac3List);
 // Encryption words joined by ":".
 Text NormaliseEncryption(const Text& crypt);
-// The same into out, whose buffer is used again.
-void NormaliseEncryptionInto(const Text& crypt, Text& out);
 
 // ---- double service ident dialog -------------------------------------------------
 // Opens the dialog at the main window's place and fills in the five buttons

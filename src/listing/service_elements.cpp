@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/character_references.h"
+#include "data/data_schema.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
@@ -21,38 +22,12 @@ void Collect(const Text& text, std::vector<Text>& list, TextSet& known) {
 // The provider text in the form first met in the run (letter case aside).
 const Text& RegisterProvider(const Text& provider, const Text& country) {
   ListingState& l = Listing;
-  size_t entry;
-  if (!l.ProviderTable.empty() && provider == l.LastProviderText) {
-    entry = l.LastProvider;
-  } else {
-    const Text key = UpperCase(provider);
-    const auto found = l.ProviderByKey.find(key);
-    if (found != l.ProviderByKey.end()) {
-      entry = found->second;
-    } else {
-      entry = l.ProviderTable.size();
-      l.ProviderByKey.emplace(key, entry);
-      l.ProviderTable.push_back(ProviderRecord{provider, key, Text()});
-    }
-    l.LastProviderText = provider;
-    l.LastProvider = entry;
-  }
-  ProviderRecord& record = l.ProviderTable[entry];
+  const Text key = UpperCase(provider);
+  const auto found = l.ProviderByKey.emplace(key, l.ProviderTable.size());
+  if (found.second) l.ProviderTable.push_back(ProviderRecord{provider, key, Text()});
+  ProviderRecord& record = l.ProviderTable[found.first->second];
   if (record.country.empty() && !country.empty()) record.country = country;
   return record.name;
-}
-
-// The fields of text split at separator, as views into it.
-void SplitAt(TextView text, Char separator, std::vector<TextView>& fields) {
-  fields.clear();
-  size_t begin = 0;
-  for (;;) {
-    const size_t at = FindCharIn(text, separator, begin);
-    if (at == Text::npos) break;
-    fields.push_back(text.substr(begin, at - begin));
-    begin = at + 1;
-  }
-  fields.push_back(text.substr(begin));
 }
 
 const ServiceAttributeKeys& ServiceKeysOf(const xml::XmlNode* node) {
@@ -60,45 +35,24 @@ const ServiceAttributeKeys& ServiceKeysOf(const xml::XmlNode* node) {
   if (!k.type.name) {
     // Any node of the document will do.
     auto key = [node](const char* name) { return xml::InternName(node, name); };
-    k = ServiceAttributeKeys{key("service"), key("type"),     key("name"),      key("country"), key("genre"), key("provider"),
-                             key("crypt"),    key("sid"),       key("vpid"),    key("audio_ac3"),
-                             key("audio"),    key("pmt"),       key("pcr"),     key("txt")};
+    k = ServiceAttributeKeys{key(schema::kService),  key(schema::kType),     key(schema::kName),
+                             key(schema::kCountry),  key(schema::kGenre),    key(schema::kProvider),
+                             key(schema::kCrypt),    key(schema::kSid),      key(schema::kVpid),
+                             key(schema::kAudioAc3), key(schema::kAudio),    key(schema::kPmt),
+                             key(schema::kPcr),      key(schema::kTxt)};
   }
   return k;
 }
 
-// The separators of an audio field made ":" in one sweep, when each blank
-// stands alone, between two characters other than ":", and no "::" and no
-// " aac " occur: the replacement steps then come to only that. False, with
-// the text partly changed, otherwise.
-bool BlanksToColons(Text& a) {
-  Char* p = a.data();
-  const size_t n = a.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (p[i] == Char(':')) {
-      if (i + 1 < n && p[i + 1] == Char(':')) return false;
-    } else if (p[i] == Char(' ')) {
-      if (i == 0 || i + 1 == n || p[i - 1] == Char(':') || p[i + 1] == Char(' ') || p[i + 1] == Char(':'))
-        return false;
-      if (MatchesAt(p, n, i + 1, TXT("aac "))) return false;
-      p[i] = Char(':');
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
-void NormaliseEncryptionInto(const Text& crypt, Text& out) {
-  out = crypt;
+Text NormaliseEncryption(const Text& crypt) {
+  // A blank before a word (not before a number, as in "Nagra 3") separates
+  // two systems.
+  Text out = crypt;
   for (size_t i = 0; i + 1 < out.size(); ++i)
     if (out[i] == Char(' ') && CharCode(out[i + 1]) > CharCode(Char('9'))) out[i] = Char(':');
   ReplaceIn(out, TXT(" : "), TXT(":"));
-}
-
-Text NormaliseEncryption(const Text& crypt) {
-  Text out;
-  NormaliseEncryptionInto(crypt, out);
   return out;
 }
 
@@ -106,106 +60,82 @@ void ParseAudioField(const Text& audio, Text& plainList, Text& ac3List) {
   ListingState& l = Listing;
   plainList.clear();
   ac3List.clear();
-  Text& a = l.AudioScratch;
-  a = audio;
-  if (!BlanksToColons(a)) {
-    a = audio;
-    ReplaceIn(a, TXT(" aac "), TXT(" "));
-    ReplaceIn(a, TXT(":AC3 :"), TXT(":AC3:unk:"));
-    ReplaceIn(a, TXT("  "), TXT(":"));
-    ReplaceIn(a, TXT(" "), TXT(":"));
-    ReplaceIn(a, TXT("::"), TXT(":"));
-  }
+  Text a = audio;
+  ReplaceIn(a, TXT(" aac "), TXT(" "));
+  ReplaceIn(a, TXT(":AC3 :"), TXT(":AC3:unk:"));
+  ReplaceIn(a, TXT("  "), TXT(":"));
+  ReplaceIn(a, TXT(" "), TXT(":"));
+  ReplaceIn(a, TXT("::"), TXT(":"));
   // A two-word language name in front of "=vo" is joined again.
-  const size_t vo = FindIn(a, TXT("=vo"));
-  if (vo != Text::npos) {
-    for (size_t v = vo + 1; v > 2;) {
-      --v;
-      if (a[v - 1] == Char(':')) {
-        a[v - 1] = Char(' ');
-        break;
-      }
+  int v = Find(a, TXT("=vo"));
+  while (v > 2) {
+    --v;
+    if (a[v - 1] == Char(':')) {
+      a[v - 1] = Char(' ');
+      break;
     }
   }
 
-  std::vector<TextView>& fields = l.AudioFields;
-  SplitAt(a, Char(':'), fields);
-  const int fieldCount = static_cast<int>(fields.size());
-  auto field = [&](int j) { return j >= 1 && j <= fieldCount ? fields[j - 1] : TextView(); };
-  Text& pid = l.PidScratch;
-  Text decoded;  // a language name with a character reference
+  const Text colon = TXT(":");
+  const int fieldCount = Count(a, colon) + 1;
   int j = 1;
   while (j <= fieldCount) {
-    const bool isAc3 = field(j + 1) == TXT("AC3");
-    const TextView language = isAc3 ? field(j + 2) : field(j + 1);
-    const TextView pidField = field(j);
-    pid.assign(pidField.substr(0, FindCharIn(pidField, Char(' '))));
-    TextView name;
-    TextView code;
-    const size_t equals = FindCharIn(language, Char('='));
-    if (equals != Text::npos) {
-      name = language.substr(0, equals);
-      const size_t nextEquals = FindCharIn(language, Char('='), equals + 1);
-      code = language.substr(equals + 1,
-                             nextEquals == Text::npos ? Text::npos : nextEquals - equals - 1);
+    const Text next = Field(a, j + 1, colon);
+    const bool isAc3 = next == TXT("AC3");
+    const Text language = isAc3 ? Field(a, j + 2, colon) : next;
+    const Text pid = Field(Field(a, j, colon), 1, TXT(" "));
+    Text name = TXT("Unknown");
+    Text code = TXT("unk");
+    if (Contains(language, TXT("="))) {
+      name = Field(language, 1, TXT("="));
+      code = Field(language, 2, TXT("="));
     } else {
-      // No language given: the field is the next entry's PID.
-      name = TXT("Unknown");
-      code = TXT("unk");
-      --j;
+      --j;  // no language given: the field is the next entry's PID
     }
     if (ParseInteger(pid) > 0) {
       Text& list = isAc3 ? ac3List : plainList;
       if (!list.empty()) list += Char(';');
-      list += pid;
-      list += Char(':');
-      list += code;
+      list += pid + colon + code;
     }
     j += isAc3 ? 2 : 1;
-    if (FindCharIn(name, Char('&')) != Text::npos) {
-      // Decoded only here: decoded characters must not split the field.
-      decoded.assign(name);
-      DecodeCharacterReferences(decoded);
-      name = decoded;
-    }
-    if (code.size() > 1 && name.size() > 3 && l.KnownLanguages.emplace(name).second) {
-      l.LanguageTable.push_back(LanguageRecord{Text(name), Text(code)});
-    }
+    // Decoded only now: decoded characters must not split the field.
+    DecodeCharacterReferences(name);
+    if (code.size() > 1 && name.size() > 3 && l.KnownLanguages.insert(name).second)
+      l.LanguageTable.push_back(LanguageRecord{name, code});
     ++j;
   }
 }
 
-void AddService() {
+void AddService(ServiceBlock b) {
   ListingState& l = Listing;
-  auto& f = l.ServiceFields;
   // The page's character references first, so that every rule below (and
   // the question about a double service id) sees the text as shown.
-  for (int i = 1; i <= 5; ++i) DecodeCharacterReferences(f[i]);
+  for (Text* field : {&b.name, &b.country, &b.genre, &b.provider, &b.crypt}) DecodeCharacterReferences(*field);
 
   // A service id the transponder already holds: the user decides. A missing
   // service id is no id: such services are all kept, nothing is asked.
   xml::XmlNode* target = nullptr;  // none: a new element
-  const bool noSid = f[6].find_first_not_of(TXT(' ')) == Text::npos;
-  const auto stored = noSid ? l.TransponderSids.end() : l.TransponderSids.find(f[6]);
+  const bool noSid = b.sid.find_first_not_of(TXT(' ')) == Text::npos;
+  const auto stored = noSid ? l.TransponderSids.end() : l.TransponderSids.find(b.sid);
   if (stored != l.TransponderSids.end()) {
     xml::XmlNode* first = stored->second;
-    const Text firstName = xml::GetAttribute(first, TXT("name"));
+    const Text firstName = DataAttribute(first, schema::kName);
     // Unticked, nothing is asked and no row is lost.
     DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
     if (Listing.Options.AskDoubleIdents) {
       choice = AskDoubleIdent(
-          xml::GetAttribute(l.CurrentSatellite, TXT("name")),
-          xml::GetAttribute(l.CurrentTransponder, TXT("frequency")) +
-              xml::GetAttribute(l.CurrentTransponder, TXT("polarization")),
-          xml::GetAttribute(first, TXT("sid")), firstName, f[1]);
+          DataAttribute(l.CurrentSatellite, schema::kName),
+          DataAttribute(l.CurrentTransponder, schema::kFrequency) +
+              DataAttribute(l.CurrentTransponder, schema::kPolarization),
+          DataAttribute(first, schema::kSid), firstName, b.name);
     }
     switch (choice) {
       case DoubleIdentChoice::KeepFirst: return;
       case DoubleIdentChoice::MergeTwoIntoOne:
-        xml::SetAttribute(first, TXT("name"), firstName + TXT("/") + f[1]);
+        SetDataAttribute(first, schema::kName, firstName + TXT("/") + b.name);
         return;
       case DoubleIdentChoice::MergeOneIntoTwo:
-        f[1] = f[1] + TXT("/") + firstName;
+        b.name = b.name + TXT("/") + firstName;
         target = first;
         break;
       case DoubleIdentChoice::KeepSecond: target = first; break;
@@ -218,15 +148,15 @@ void AddService() {
   Text kind;
   bool skip;
   int* counter;
-  if (BeginsWith(f[0], TXT("tv"))) {
+  if (BeginsWith(b.kind, TXT("tv"))) {
     kind = TXT("tv");
     skip = l.SkipTv;
     counter = &l.TvCount;
-  } else if (BeginsWith(f[0], TXT("radio"))) {
+  } else if (BeginsWith(b.kind, TXT("radio"))) {
     kind = TXT("radio");
     skip = l.SkipRadio;
     counter = &l.RadioCount;
-  } else if (BeginsWith(f[0], TXT("data"))) {
+  } else if (BeginsWith(b.kind, TXT("data"))) {
     kind = TXT("data");
     skip = l.SkipData;
     counter = &l.DataCount;
@@ -241,12 +171,12 @@ void AddService() {
   if (!target) {
     target = xml::AppendElement(l.CurrentTransponder, ServiceKeysOf(l.CurrentTransponder).service);
     if (!target) return;
-    if (!noSid) l.TransponderSids.emplace(f[6], target);
+    if (!noSid) l.TransponderSids.emplace(b.sid, target);
   }
 
   // A marked video field makes the type "hdtv" or "3dtv" (set now, the
   // attribute keeps its place).
-  Text video = f[7];
+  Text video = b.video;
   TextView type = kind;
   if (BeginsWith(video, TXT("HDTV "))) {
     RemoveIn(video, TXT("HDTV "));
@@ -259,34 +189,33 @@ void AddService() {
   }
   const ServiceAttributeKeys& keys = ServiceKeysOf(target);
   xml::SetAttribute(target, keys.type, type);
-  if (kind != TXT("tv") && f[1].empty()) f[1] = kind + TXT(" sid ") + f[6];
-  xml::SetAttribute(target, keys.name, f[1]);
-  xml::SetAttribute(target, keys.country, f[2]);
-  Collect(f[2], l.CountryNames, l.KnownCountries);
-  xml::SetAttribute(target, keys.genre, f[3]);
-  Collect(f[3], l.GenreNames, l.KnownGenres);
+  if (kind != TXT("tv") && b.name.empty()) b.name = kind + TXT(" sid ") + b.sid;
+  xml::SetAttribute(target, keys.name, b.name);
+  xml::SetAttribute(target, keys.country, b.country);
+  Collect(b.country, l.CountryNames, l.KnownCountries);
+  xml::SetAttribute(target, keys.genre, b.genre);
+  Collect(b.genre, l.GenreNames, l.KnownGenres);
 
-  Text provider = f[4];
+  Text provider = b.provider;
   ReplaceIn(provider, TXT(" : "), TXT(","));
   ReplaceIn(provider, TXT(":"), TXT(","));
   ReplaceIn(provider, TXT("&"), TXT("_"));
   RemoveIn(provider, TXT("<"));
   RemoveIn(provider, TXT(">"));
-  xml::SetAttribute(target, keys.provider, provider.empty() ? provider : RegisterProvider(provider, f[2]));
+  xml::SetAttribute(target, keys.provider, provider.empty() ? provider : RegisterProvider(provider, b.country));
 
-  NormaliseEncryptionInto(f[5], l.FieldScratch);
-  xml::SetAttribute(target, keys.crypt, l.FieldScratch);
-  xml::SetAttribute(target, keys.sid, f[6]);
+  xml::SetAttribute(target, keys.crypt, NormaliseEncryption(b.crypt));
+  xml::SetAttribute(target, keys.sid, b.sid);
 
   ReplaceIn(video, TXT(" "), TXT(":"));
   xml::SetAttribute(target, keys.vpid, video);
 
-  Text& plain = l.AudioPlain;
-  Text& ac3 = l.AudioAc3;
-  ParseAudioField(f[8], plain, ac3);
+  Text plain;
+  Text ac3;
+  ParseAudioField(b.audio, plain, ac3);
   if (!ac3.empty()) xml::SetAttribute(target, keys.audioAc3, ac3);
   if (!plain.empty()) xml::SetAttribute(target, keys.audio, plain);
-  if (!f[9].empty()) xml::SetAttribute(target, keys.pmt, f[9]);
-  if (!f[10].empty()) xml::SetAttribute(target, keys.pcr, f[10]);
-  if (!f[11].empty()) xml::SetAttribute(target, keys.txt, f[11]);
+  if (!b.pmt.empty()) xml::SetAttribute(target, keys.pmt, b.pmt);
+  if (!b.pcr.empty()) xml::SetAttribute(target, keys.pcr, b.pcr);
+  if (!b.txt.empty()) xml::SetAttribute(target, keys.txt, b.txt);
 }

@@ -40,37 +40,9 @@ void CreateWorkFile(WorkFileWriter& writer, const Text& path) {
   writer.bytes.clear();
 }
 
-#ifdef OVN_UNICODE
-namespace {
-
-// UTF-8 of the text appended to out, as Utf16ToUtf8 makes it (a lone
-// surrogate becomes U+FFFD), without a text of its own per call.
-void AppendUtf8(std::string& out, std::u16string_view text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    size_t run = i;
-    while (run < n && text[run] < 0x80) ++run;
-    if (run > i) {
-      const size_t at = out.size();
-      out.resize(at + run - i);
-      for (size_t k = i; k < run; ++k) out[at + k - i] = static_cast<char>(text[k]);
-      i = run;
-      if (i == n) break;
-    }
-    size_t end = i;
-    while (end < n && text[end] >= 0x80) ++end;
-    out += Utf16ToUtf8(text.substr(i, end - i));
-    i = end;
-  }
-}
-
-}  // namespace
-#endif
-
 void WriteWorkText(WorkFileWriter& writer, TextView text) {
 #ifdef OVN_UNICODE
-  AppendUtf8(writer.bytes, text);
+  writer.bytes += Utf16ToUtf8(text);
 #else
   writer.bytes += text;
 #endif

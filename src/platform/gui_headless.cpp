@@ -94,6 +94,7 @@ struct HeadlessState {
   std::vector<headless::DialogRecord> log;
   std::function<void(const headless::DialogRecord&)> dialogHook;
   std::function<bool()> pump;
+  std::function<void()> pollHook;
 
   bool shift = false;
   int pointerGadget = 0;
@@ -775,6 +776,7 @@ Event WaitEvent() {
 }
 
 Event PollEvent() {
+  if (S.pollHook) S.pollHook();
   if (S.events.empty()) return Event{};
   Event event = S.events.front();
   S.events.pop_front();
@@ -806,6 +808,7 @@ std::vector<std::string> UnusedAnswers() {
 const std::vector<DialogRecord>& DialogLog() { return S.log; }
 void SetDialogHook(std::function<void(const DialogRecord&)> hook) { S.dialogHook = std::move(hook); }
 void SetEventPump(std::function<bool()> pump) { S.pump = std::move(pump); }
+void SetPollHook(std::function<void()> hook) { S.pollHook = std::move(hook); }
 
 void Fail(const std::string& reason) { throw ScriptFailure{reason}; }
 

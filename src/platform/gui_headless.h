@@ -56,6 +56,10 @@ void SetDialogHook(std::function<void(const DialogRecord&)> hook);
 // program would wait for ever: that is a failure.
 void SetEventPump(std::function<bool()> pump);
 
+// Called by every PollEvent before it takes an event, so that a test can look
+// at the window while long work takes the window's events.
+void SetPollHook(std::function<void()> hook);
+
 // Throws ScriptFailure.
 [[noreturn]] void Fail(const std::string& reason);
 

@@ -5,7 +5,7 @@
 // Implements: every function of gui.h except LoadPicture (gui_picture.cpp,
 // shared with the headless backend). Qt signals and event handlers only push
 // into the event queue; WaitEvent and PollEvent run Qt's event processing,
-// PollEvent at most once per kPollIntervalMs (frames marked by a ticker thread).
+// PollEvent at most once per kPollIntervalMs.
 // Lacks: text drops on gadgets other than trees (EnableTextDrop is a no-op
 // there), AddItem on tab panels, several open panels filled at once in
 // different windows (the panel stack belongs to the current window), the
@@ -342,10 +342,10 @@ void FlushDeferredDeletes() {
 // processed.
 void ProcessEventsOncePerFrame() {
   State& s = S();
-  if (!s.frames.TakeFrame()) return;
+  if (FrameClock::now() - s.lastProcessed < std::chrono::milliseconds(kPollIntervalMs)) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   FlushDeferredDeletes();
-  s.frames.Restart();
+  s.lastProcessed = FrameClock::now();
 }
 
 gui::Event Take() {
@@ -391,13 +391,12 @@ void Init(int& argc, char** argv) {
   s.records.clear();
   s.records.emplace_back();
   windowFilter = new WindowFilter;
-  s.frames.Start();
+  s.lastProcessed = FrameClock::time_point();
 }
 
 void Shutdown() {
   State& s = S();
   if (!s.app) return;
-  s.frames.Stop();
   for (Record& r : s.records) {
     if (r.kind == kKindWindow && r.widget) delete r.widget.data();
   }
@@ -1251,7 +1250,7 @@ Event WaitEvent() {
   while (s.queue.empty()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     FlushDeferredDeletes();
-    s.frames.Restart();
+    s.lastProcessed = FrameClock::now();
   }
   return Take();
 }

@@ -8,15 +8,11 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/gui.h"
@@ -98,76 +94,10 @@ struct DragState {
 
 // PollEvent lets Qt process its events at most once per this many
 // milliseconds (one screen frame) and otherwise returns at once, so that long
-// work calling it per item costs nothing between frames.
+// work calling it per item costs one clock reading between frames.
 constexpr int kPollIntervalMs = 16;
 
-// Marks the frames for PollEvent: a thread of its own raises a flag once
-// kPollIntervalMs have passed since Qt last processed its events, so a call
-// within the frame costs one load instead of a clock reading (which, once
-// per line of a large page, would cost more than the rest of the line's
-// work). The thread sleeps while the flag is up.
-class FrameTicker {
- public:
-  FrameTicker() = default;
-  FrameTicker(const FrameTicker&) = delete;
-  FrameTicker& operator=(const FrameTicker&) = delete;
-  ~FrameTicker() { Stop(); }
-
-  void Start() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (thread_.joinable()) return;
-    stop_ = false;
-    due_.store(true, std::memory_order_relaxed);
-    // The thread counts restarts from now on, however late it begins.
-    thread_ = std::thread([this, seen = restarts_] { Run(seen); });
-  }
-  void Stop() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  // True, once, when a frame has passed since the last Restart.
-  bool TakeFrame() {
-    if (!due_.load(std::memory_order_relaxed)) return false;
-    due_.store(false, std::memory_order_relaxed);
-    return true;
-  }
-  // Qt has just processed its events: the next frame counts from now on.
-  void Restart() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      due_.store(false, std::memory_order_relaxed);
-      ++restarts_;
-    }
-    wake_.notify_all();
-  }
-
- private:
-  void Run(uint64_t seen) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      // The flag is up: nothing to do until the frame is taken.
-      wake_.wait(lock, [&] { return stop_ || restarts_ != seen; });
-      // Each restart begins the frame anew.
-      do {
-        if (stop_) return;
-        seen = restarts_;
-      } while (wake_.wait_for(lock, std::chrono::milliseconds(kPollIntervalMs),
-                              [&] { return stop_ || restarts_ != seen; }));
-      due_.store(true, std::memory_order_relaxed);
-    }
-  }
-
-  std::atomic<bool> due_{true};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  uint64_t restarts_ = 0;
-  bool stop_ = false;
-};
+using FrameClock = std::chrono::steady_clock;
 
 struct State {
   QApplication* app = nullptr;
@@ -184,8 +114,8 @@ struct State {
   int callbackDepth = 0;  // >0 while the program's callback runs inside Qt
   gui::DragCallback dragCallback = nullptr;
   DragState drag;
-  // Whether a frame has begun since Qt last processed its events.
-  FrameTicker frames;
+  // When Qt last processed its events; PollEvent lets it again a frame later.
+  FrameClock::time_point lastProcessed;
 };
 
 State& S();

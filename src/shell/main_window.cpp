@@ -3,6 +3,7 @@
 
 #include "bouquets/bouqets.h"
 #include "data/settings_rows.h"
+#include "enigma2/enigma2_handlers.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "shell/satellites_tab.h"
@@ -103,7 +104,7 @@ void BuildBouquetsPage() {
                                    TXT("Deselect all"), false);
   g.MakeImportButton = Button("MakeImportButton", 375, 325, 180, 40,
                               TXT("Make DreamboxEdit import files"), true);
-  // Read by the receiver-file writer; no handler of its own.
+  // Read by the import run; no handler of its own.
   g.Enigma2Check =
       CheckBox("Enigma2Check", 375, 145, 200, TXT("Also write Enigma2 settings"), false);
 }
@@ -230,6 +231,10 @@ void BuildMainWindow() {
 
   RegisterShellHandlers();
   RegisterListingHandlers();
+  // Before the bouquets module's: the first handler registered for a gadget is
+  // the one called, and enigma2's Load, Save and Make handlers take a
+  // settings folder besides what the bouquets module's take.
+  RegisterEnigma2Handlers();
   RegisterBouquetHandlers();
 }
 

@@ -204,6 +204,8 @@ void LoadSettings() {
       Settings.BouquetListElement = child;
     }
   }
+  gui::SetState(Gadgets.Enigma2Check,
+                FlagIsSet(xml::RootElement(SettingsDoc), TXT("enigma2_settings")) ? 1 : 0);
   RestoreMainWindowSize();
 }
 
@@ -246,6 +248,10 @@ void SaveSettingsAndExit() {
   }
 
   xml::XmlNode* root = xml::RootElement(SettingsDoc);
+  if (root && gui::GetState(Gadgets.Enigma2Check) == 1)
+    xml::SetAttribute(root, TXT("enigma2_settings"), kYes);
+  else if (root)
+    xml::RemoveAttribute(root, TXT("enigma2_settings"));
   if (Settings.BouquetListPosition != -1) {
     xml::DeleteNode(xml::ChildByPosition(root, Settings.BouquetListPosition));
   }
