@@ -135,7 +135,7 @@ void PlainUpdate() {
     if (node.level != 2) continue;
     const Text progress = ProgressText(node.entry);
     gui::SetText(Gadgets.StatusLine2, progress);
-    if (!reference::FindServicePlain(node.entry, within)) {
+    if (!reference::FindServicePlain(node.entry, within, ReadUpdateOptions().ForceComma)) {
       ++ServiceUpdate.Counters.NotFound;
       WriteReportLine(TXT("Removed ") + progress);
       gui::PollEvent();
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
 
   FillRightTree(lines);
   t0 = std::chrono::steady_clock::now();
-  UpdateServices(Gadgets.RightTree);
+  UpdateServices(Gadgets.RightTree, ReadUpdateOptions());
   const double indexed = Seconds(t0);
   const std::string report = ReadAll(dir / "updated_removed_services.txt");
   const bool same = report == plainReport && ServiceEntries() == plainEntries &&

@@ -123,7 +123,7 @@ inline Figures Run(Backend& backend, const fs::path& folder) {
   MarkRange(backend, right);
   gui::SetState(left, 1);
   t0 = std::chrono::steady_clock::now();
-  DropItems(left, right, 2 + kMarked - 1);
+  DropItems(left, right, 2 + kMarked - 1, ReadEditorOptions());
   f.drop = Since(t0);
   f.correct &= gui::CountItems(left) == kItems && static_cast<int>(TreeNodes(left)->size()) == kItems &&
                Marked(right) == 0 && gui::GetItemText(left, 2) == TXT("Service 0");

@@ -122,7 +122,7 @@ TEST_F(ImportFilesTest, EntryTakesPositionNamespaceFrequencyPidsAndTheFtaMark) {
     gui::SetState(Gadgets.ForceCommaCheck, c.comma ? 1 : 0);
     BouquetEntry e;
     FillEntry(e, 3, 4, kTvBouquetType, TXT("Germany"), 25, InternDataFileNames(satellite), satellite,
-              transponder, service);
+              transponder, service, ReadImportOptions());
     EXPECT_EQ(U(e.SatellitePosition), c.satellitePosition) << c.position;
     EXPECT_EQ(e.Namespace, c.namespaceValue) << c.position;
     EXPECT_EQ(U(e.SatelliteName), std::string(c.position) + " Astra");
@@ -155,7 +155,7 @@ TEST_F(ImportFilesTest, EntryTakesPositionNamespaceFrequencyPidsAndTheFtaMark) {
     gui::SetState(Gadgets.FtaMarkCombo, m.row);
     BouquetEntry e;
     FillEntry(e, 0, 0, kTvBouquetType, TXT("Germany"), 1, InternDataFileNames(satellite), satellite,
-              transponder, xml::ChildByPosition(transponder, 1));
+              transponder, xml::ChildByPosition(transponder, 1), ReadImportOptions());
     EXPECT_EQ(U(e.BouquetName), m.name) << m.fta << " " << m.row;
     // Missing attributes give empty texts and zeros.
     EXPECT_EQ(U(e.Frequency), "0");
@@ -186,7 +186,7 @@ TEST_F(ImportFilesTest, NumbersOutOfAnySaneRangeGiveZeroOrWrapInsteadOfFailing) 
     const xml::XmlNode* transponder = xml::ChildByPosition(satellite, 1);
     BouquetEntry e;
     FillEntry(e, 0, 0, kTvBouquetType, TXT("x"), 1, InternDataFileNames(satellite), satellite,
-              transponder, xml::ChildByPosition(transponder, 1));
+              transponder, xml::ChildByPosition(transponder, 1), ReadImportOptions());
     EXPECT_EQ(U(e.Frequency), c.kilohertz) << c.frequency;
     EXPECT_EQ(U(e.SymbolRate), c.symbolsPerSecond) << c.symbolRate;
   }
@@ -205,7 +205,7 @@ TEST(BouquetFileNameTest, SeparatorsAndQuestionMarksBecomeUnderscores) {
 
 TEST_F(ImportFilesTest, NothingTickedGivesACombinedFileWithOnlyTheHeader) {
   Load(DataFile(Service("x", "Germany", "1")));
-  MakeBouquetFiles();
+  MakeBouquetFiles(ReadImportOptions());
   EXPECT_EQ(ReadBytes("ALL/Bouquet_Orbvane_ALL.txt"), U(EntryHeaderLine(true)) + "\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("ALL"), fs::directory_iterator()), 1);
   EXPECT_TRUE(Bouquets.CombinedLists[kTvKind].empty());
@@ -223,7 +223,7 @@ TEST_F(ImportFilesTest, SameBouquetTextInTwoListsReplacesTheFileAndGetsTwoNumber
        lists);
   gui::SetItemState(Gadgets.CountryList, 0, gui::kItemTicked);
   gui::SetItemState(Gadgets.ProviderList, 0, gui::kItemTicked | gui::kItemHighlighted);
-  MakeBouquetFiles();
+  MakeBouquetFiles(ReadImportOptions());
   const std::string file = ReadBytes("ALL/Bouquet_Germany_tv.txt");
   EXPECT_NE(file.find("\tby provider\t"), std::string::npos);
   EXPECT_EQ(file.find("\tby country\t"), std::string::npos);
@@ -240,7 +240,7 @@ TEST_F(ImportFilesTest, UnexpectedElementsAreReportedOnceEachAndTheWalkGoesOn) {
        "<channel/><service name=\"x\" country=\"Germany\" sid=\"1\"/></transponder></satellite>"
        "</orbvane_list>");
   gui::SetItemState(Gadgets.CountryList, 0, gui::kItemTicked);
-  MakeBouquetFiles();
+  MakeBouquetFiles(ReadImportOptions());
   // One box for the run, naming each.
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Something is wrong|Not a satellite sat\rNot a "
                                                 "transponder tp\rNot a channel channel\r... 3 in all"}));
@@ -259,7 +259,7 @@ TEST_F(ImportFilesTest, BouquetNameThatCannotBeAFileNameIsReportedAndTheRunGoesO
   Load(DataFile(Service("long", longName, "1") + Service("short", "Germany", "2")), lists);
   gui::SetItemState(Gadgets.CountryList, 0, gui::kItemTicked);
   gui::SetItemState(Gadgets.CountryList, 1, gui::kItemTicked);
-  MakeBouquetFiles();
+  MakeBouquetFiles(ReadImportOptions());
   const std::string path = U(Folders.AllFolder) + "Bouquet_" + longName + "_tv.txt";
   EXPECT_EQ(Boxes(), std::vector<std::string>{"File write error.|Could not create bouquet " + path +
                                               "\rFile name too long"});
@@ -298,7 +298,7 @@ TEST_F(ImportFilesTest, FilesAreReplacedWholeOrLeftAsTheyWere) {
 
 TEST_F(ImportFilesTest, NonAsciiNamesAreWrittenInTheEncodingOfTheBuild) {
   Load(DataFile(Service("M\xc3\xbcnchen TV", "Germany", "1")));
-  MakeServicesFile();
+  MakeServicesFile(ReadImportOptions());
   const std::string file = ReadBytes("ALL/Services_Orbvane_ALL.txt");
 #ifdef OVN_UNICODE
   const std::string name = "M\xc3\xbcnchen TV";

@@ -261,7 +261,7 @@ TEST_F(ServiceUpdateTest, FindServiceCasesOnTheFixture) {
     ServiceUpdate.Counters = UpdateCounters{};
     gui::SetState(Gadgets.ForceCommaCheck, c.comma ? 1 : 0);
     BouquetEntry e = Entry(c.line.c_str());
-    EXPECT_EQ(FindService(e, c.within), c.found) << c.what;
+    EXPECT_EQ(FindService(e, c.within, c.comma), c.found) << c.what;
     EXPECT_EQ(TextToUtf8(e.Frequency), c.frequencyAfter) << c.what;
     EXPECT_EQ(TextToUtf8(e.Polarization), c.polarizationAfter) << c.what;
     EXPECT_EQ(ServiceUpdate.Counters.ReFound, c.refound) << c.what;
@@ -308,9 +308,9 @@ TEST_F(ServiceUpdateTest, StrangeElementsGiveABoxPerServiceSearchedUpToTheMatch)
       headless::Reset();
       BouquetEntry e = Entry(c.line);
       if (indexed)
-        FindService(e, c.within);
+        FindService(e, c.within, ReadUpdateOptions().ForceComma);
       else
-        reference::FindServicePlain(e, c.within);
+        reference::FindServicePlain(e, c.within, ReadUpdateOptions().ForceComma);
       EXPECT_EQ(Messages(), c.boxes) << c.line << (indexed ? " indexed" : " plain walk");
     }
   }
@@ -388,13 +388,12 @@ TEST_F(ServiceUpdateTest, IndexedFindGivesExactlyWhatThePlainWalkGives) {
     BuildMainWindow();
     LoadData("orbvane.xml");
     headless::Reset();
-    gui::SetState(Gadgets.ForceCommaCheck, comma ? 1 : 0);
     OpenUpdateReport();
     if (indexed) BuildServiceIndex();
     RunResult r;
     for (const Text& line : lines) {
       BouquetEntry e = ParseEntryLine(line);
-      r.found.push_back(indexed ? FindService(e, within) : reference::FindServicePlain(e, within));
+      r.found.push_back(indexed ? FindService(e, within, comma) : reference::FindServicePlain(e, within, comma));
       Text columns;
       for (int c = 1; c <= kEntryColumnCount; ++c) columns += EntryColumnText(e, c) + TXT("|");
       r.entries.push_back(columns);
@@ -454,7 +453,7 @@ TEST_F(ServiceUpdateTest, UpdateServicesReportsEveryChangeAndMarksWhatWasNotFoun
     gui::SetState(Gadgets.RemoveNotFoundCheck, removeNotFound ? 1 : 0);
     const size_t boxesBefore = headless::DialogLog().size();
     FillTree(Gadgets.RightTree, FixtureLines("export.txt"));
-    UpdateServices(Gadgets.RightTree);
+    UpdateServices(Gadgets.RightTree, ReadUpdateOptions());
 
     const std::string hb = "13.0E Hotbird 13B,13C,13E";
     EXPECT_EQ(ReportBytes(),
@@ -504,7 +503,7 @@ TEST_F(ServiceUpdateTest, NothingDifferentLeavesAnEmptyReportAndZeroCounters) {
   LoadData(kFixtures / "data" / "orbvane.xml");
   FillTree(Gadgets.LeftTree, FixtureLines("export_current.txt"));
   WriteBytes(TextToUtf8(kUpdateReportFile), "from an earlier run\r\n");
-  UpdateServices(Gadgets.LeftTree);
+  UpdateServices(Gadgets.LeftTree, ReadUpdateOptions());
   EXPECT_TRUE(fs::exists(TextToUtf8(kUpdateReportFile)));
   EXPECT_EQ(ReportBytes(), "");
   EXPECT_TRUE(headless::DialogLog().empty());

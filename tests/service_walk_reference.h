@@ -26,7 +26,7 @@ inline xml::XmlNode* FollowingElement(const xml::XmlNode* node) {
   return NextElement(xml::NextSibling(node));
 }
 
-inline bool FindServicePlain(BouquetEntry& entry, bool within) {
+inline bool FindServicePlain(BouquetEntry& entry, bool within, bool comma) {
   const xml::XmlNode* root = xml::RootElement(DataDoc);
   if (!xml::NameIs(root, "orbvane_list")) return false;
   for (xml::XmlNode* s = FirstElement(root); s; s = FollowingElement(s)) {
@@ -35,7 +35,6 @@ inline bool FindServicePlain(BouquetEntry& entry, bool within) {
                        gui::kMessageOk);
       continue;
     }
-    const bool comma = gui::GetState(Gadgets.ForceCommaCheck) == 1;
     if (entry.SatelliteName != SatelliteKey(s) && entry.SatellitePosition != PositionKey(s, comma))
       continue;
     for (int pass = 1; pass <= (within ? 2 : 1); ++pass) {

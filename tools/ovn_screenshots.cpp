@@ -76,7 +76,7 @@ void LoadSampleTrees() {
   };
   mark(Gadgets.LeftTree, 5, 7);
   gui::SetState(Gadgets.RightTree, 5);
-  DropItems(Gadgets.RightTree, Gadgets.LeftTree, 5);
+  DropItems(Gadgets.RightTree, Gadgets.LeftTree, 5, ReadEditorOptions());
   mark(Gadgets.LeftTree, 2, 4);
   gui::SetState(Gadgets.LeftTree, 4);
   gui::SetState(Gadgets.RightTree, -1);

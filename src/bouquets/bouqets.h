@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bouquets/bouquet_format.h"
+#include "bouquets/bouquet_options.h"
 #include "bouquets/service_entry.h"
 #include "common/text.h"
 
@@ -85,6 +86,9 @@ int MakeImportPressed(int window, int eventKind, int gadget, int eventType);
 // True when the data file and the four list files are loaded; otherwise the
 // status line says which is missing.
 bool ImportDocumentsLoaded();
+// The import files with the options given: the bouquet files and, when asked
+// for, the services file; the status line tells how it went.
+void MakeImportFiles(const ImportOptions& options);
 
 // ---- the two trees of the "Drag/Drop bouquets" tab ---------------------------
 // Node list, file name and status line of LeftTree or RightTree; nullptr or 0
@@ -128,12 +132,14 @@ void StartLabelEdit(int tree);
 
 // Drag and drop between and within the trees.
 bool DragAutoScroll(int action);
-void DropItems(int target, int source, int item);
+// A drop of the marked items of source on item of target; with MoveServices
+// the marked items leave the source.
+void DropItems(int target, int source, int item, const EditorOptions& options);
 Text NodeBouquetType(int tree, int index);
 bool HasBouquetType(int tree, const Text& text);
 // Tree handler parts for a drag start and a drop event.
 void StartTreeDrag(int tree);
-void TakeTreeDrop(int tree);
+void TakeTreeDrop(int tree, const EditorOptions& options);
 
 // Writes the tree as a bouquet list file, numbered by its type and bouquet items.
 void SaveBouquetFile(int tree);

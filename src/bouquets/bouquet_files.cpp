@@ -29,14 +29,10 @@ void ShowBouquetWriteError(const Text& text) {
   gui::ShowMessage(TXT("File write error."), text + TXT("\r") + LastWriteFailure(), gui::kMessageOk);
 }
 
-// Strange elements of the data file, told once per run of the import. The
+// Foreign elements of the data file, told once per run of the import. The
 // run walks the data file once per ticked row; the first walk notes them.
 MessageTally Strangers;
 bool StrangersNoted = false;
-
-void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
-  NoteTallyItem(Strangers, what + xml::Name(node));
-}
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -53,7 +49,7 @@ bool IsFreeToAir(std::string_view crypt) {
 // Appends the service at the walk's place to the current list of its kind.
 void AddServiceToBouquet(const Text& bouquetName, bool hdtvPass, const DataFileNames& names,
                          const TransponderFields& fields, const xml::XmlNode* transponder,
-                         const xml::XmlNode* service) {
+                         const xml::XmlNode* service, const ImportOptions& options) {
   bool isRadio = false;
   const int32_t code = ServiceTypeCode(names, transponder, service, isRadio);
   const BouquetKind kind = isRadio ? kRadioKind : hdtvPass ? kHdtvKind : kTvKind;
@@ -62,7 +58,7 @@ void AddServiceToBouquet(const Text& bouquetName, bool hdtvPass, const DataFileN
   const int32_t sequence = static_cast<int32_t>(list.size());
   list.emplace_back();
   FillEntryWith(list.back(), 0, sequence, isRadio ? kRadioBouquetType : kTvBouquetType,
-                bouquetName, code, names, fields, service);
+                bouquetName, code, names, fields, service, options);
 }
 
 void ClearCurrentLists() {
@@ -96,8 +92,8 @@ void SortByServiceName(std::vector<BouquetEntry>& list) {
   list.swap(sorted);
 }
 
-Text ImportFolder() {
-  return gui::GetState(Gadgets.FtaOnlyCheck) == 1 ? Folders.FtaFolder : Folders.AllFolder;
+Text ImportFolder(const ImportOptions& options) {
+  return options.FtaOnly ? Folders.FtaFolder : Folders.AllFolder;
 }
 
 Text BouquetFileNameText(const Text& bouquetText) {
@@ -108,45 +104,44 @@ Text BouquetFileNameText(const Text& bouquetText) {
   return ReplaceAll(text, TXT("__"), TXT("_"));
 }
 
-void MakeBouquetFiles() {
-  StartTally(Strangers, TXT("Something is wrong"));
+void MakeBouquetFiles(const ImportOptions& options) {
+  StartForeignElementTally(Strangers);
   StrangersNoted = false;
   ClearCombinedLists();
   BuildDataFileWalk(Bouquets.ImportWalk, xml::RootElement(DataDoc));
-  MakeListBouquets(Gadgets.CountryList);
-  MakeListBouquets(Gadgets.ProviderList);
-  MakeListBouquets(Gadgets.GenreList);
-  MakeListBouquets(Gadgets.LanguageFilterList);
-  MakeHdtvBouquet();
-  WriteCombinedFile(TXT("Orbvane"));
+  for (int list : {Gadgets.CountryList, Gadgets.ProviderList, Gadgets.GenreList,
+                   Gadgets.LanguageFilterList})
+    MakeListBouquets(list, options);
+  MakeHdtvBouquet(options);
+  WriteCombinedFile(TXT("Orbvane"), options);
   if (!Bouquets.KeepCombinedLists) ClearCombinedLists();
   Bouquets.ImportWalk = DataFileWalk{};
   ShowTally(Strangers);
 }
 
-void MakeListBouquets(int listGadget) {
+void MakeListBouquets(int listGadget, const ImportOptions& options) {
   // The row count is read at each step: the list cannot change meanwhile, as
   // drained events are dropped.
   for (int row = 0; row < gui::CountItems(listGadget); ++row) {
     if (!(gui::GetItemState(listGadget, row) & gui::kItemTicked)) continue;
     const Text bouquetText = gui::GetItemText(listGadget, row);
     ClearCurrentLists();
-    CollectBouquet(listGadget, row);
-    WriteBouquetFiles(bouquetText);
+    CollectBouquet(listGadget, row, options);
+    WriteBouquetFiles(bouquetText, options);
     AppendToCombined();
     DrainOneEvent();
   }
 }
 
-void MakeHdtvBouquet() {
-  if (gui::GetState(Gadgets.HdtvBouquetCheck) != 1) return;
+void MakeHdtvBouquet(const ImportOptions& options) {
+  if (!options.HdtvBouquet) return;
   ClearCurrentLists();
-  CollectBouquet(0, -1);
-  WriteBouquetFiles(TXT("hdtv"));
+  CollectBouquet(0, -1, options);
+  WriteBouquetFiles(TXT("hdtv"), options);
   AppendToCombined();
 }
 
-void CollectBouquet(int listGadget, int row) {
+void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
   const bool hdtvPass = listGadget == 0;
   const Text itemText = hdtvPass ? Text() : gui::GetItemText(listGadget, row);
   const bool languagePass = listGadget == Gadgets.LanguageFilterList;
@@ -193,9 +188,6 @@ void CollectBouquet(int listGadget, int row) {
     if (listGadget == Gadgets.GenreList) matched = &walk->genre;
     if (matched) takes = valuesWhere(*matched, equalsKey);
   }
-  // No event runs during the walk, so the options cannot change in it.
-  const bool ftaOnly = gui::GetState(Gadgets.FtaOnlyCheck) == 1;
-  const bool forceComma = gui::GetState(Gadgets.ForceCommaCheck) == 1;
   const std::vector<char> freeToAir = valuesWhere(walk->crypt, IsFreeToAir);
   // In the HDTV pass the progress text shows the type of the last service looked at.
   const xml::XmlNode* lastExamined = nullptr;
@@ -208,45 +200,41 @@ void CollectBouquet(int listGadget, int row) {
   size_t index = 0;  // of the service among all services
   for (const DataWalkStep& step : walk->steps) {
     switch (step.kind) {
-      case DataWalkStep::NotSatellite:
-        if (noteStrangers) SomethingIsWrong(TXT("Not a satellite "), step.node);
+      case DataElement::NotSatellite:
+      case DataElement::NotTransponder:
+      case DataElement::NotChannel:
+        if (noteStrangers) NoteForeignElement(Strangers, step.kind, step.node);
         continue;
-      case DataWalkStep::NotTransponder:
-        if (noteStrangers) SomethingIsWrong(TXT("Not a transponder "), step.node);
-        continue;
-      case DataWalkStep::NotChannel:
-        if (noteStrangers) SomethingIsWrong(TXT("Not a channel "), step.node);
-        continue;
-      case DataWalkStep::Satellite: {
+      case DataElement::Satellite: {
         satellite = step.node;
         const Text shown = hdtvPass ? xml::GetAttribute(lastExamined, names.type) : itemText;
         gui::SetText(Gadgets.VersionText, TXT("Bouquet ") + shown + TXT(" ") +
                                               xml::GetAttribute(satellite, names.name) + TXT("\n"));
         continue;
       }
-      case DataWalkStep::Transponder:
+      case DataElement::Transponder:
         transponder = step.node;
         fieldsMade = false;
         continue;
-      case DataWalkStep::Service:
+      case DataElement::Service:
         break;
     }
     const size_t i = index++;
-    if (ftaOnly && !freeToAir[walk->crypt.ofService[i]]) continue;
+    if (options.FtaOnly && !freeToAir[walk->crypt.ofService[i]]) continue;
     if (hdtvPass) lastExamined = step.node;
     const bool take = (matched && takes[matched->ofService[i]]) ||
                       (alsoMatched && alsoTakes[alsoMatched->ofService[i]]);
     if (!take) continue;
     if (!fieldsMade) {
-      MakeTransponderFields(fields, names, satellite, transponder, forceComma);
+      MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
       fieldsMade = true;
     }
     AddServiceToBouquet(hdtvPass ? kHdtvBouquetName : itemText, hdtvPass, names, fields,
-                        transponder, step.node);
+                        transponder, step.node, options);
   }
 }
 
-void WriteBouquetFiles(const Text& bouquetText) {
+void WriteBouquetFiles(const Text& bouquetText, const ImportOptions& options) {
   const Text fileText = BouquetFileNameText(bouquetText);
   for (BouquetKind kind : kKinds) {
     std::vector<BouquetEntry>& list = Bouquets.CurrentBouquetLists[kind];
@@ -256,7 +244,7 @@ void WriteBouquetFiles(const Text& bouquetText) {
         list[i].BouquetNumber = 0;
         list[i].SequenceNumber = static_cast<int32_t>(i);
       }
-      const Text path = ImportFolder() + TXT("Bouquet_") + fileText + kKindSuffix[kind];
+      const Text path = ImportFolder(options) + TXT("Bouquet_") + fileText + kKindSuffix[kind];
       EntryFile file;
       BeginEntryFile(file, path, true);
       file.bytes.reserve(list.size() * kLineBytesGuess);
@@ -287,8 +275,8 @@ void AppendToCombined() {
   }
 }
 
-void WriteCombinedFile(const Text& text) {
-  const Text path = ImportFolder() + TXT("Bouquet_") + ReplaceAll(text, TXT(" "), TXT("_")) +
+void WriteCombinedFile(const Text& text, const ImportOptions& options) {
+  const Text path = ImportFolder(options) + TXT("Bouquet_") + ReplaceAll(text, TXT(" "), TXT("_")) +
                     TXT("_ALL.txt");
   EntryFile file;
   BeginEntryFile(file, path, true);

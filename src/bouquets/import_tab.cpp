@@ -88,20 +88,23 @@ bool ImportDocumentsLoaded() {
 }
 
 int MakeImportPressed(int, int, int, int) {
-  if (!ImportDocumentsLoaded()) return 0;
+  if (ImportDocumentsLoaded()) MakeImportFiles(ReadImportOptions());
+  return 0;
+}
+
+void MakeImportFiles(const ImportOptions& options) {
   // "Created" only when every file of the step was written.
   const int failuresBefore = WriteFailureCount();
-  MakeBouquetFiles();
+  MakeBouquetFiles(options);
   const bool bouquetsWritten = WriteFailureCount() == failuresBefore;
   gui::SetText(Gadgets.VersionText, bouquetsWritten ? TXT("Created bouquet files.")
                                                     : TXT("FAILED, writing bouquet files."));
-  if (gui::GetState(Gadgets.ServicesFileCheck) == 1) {
+  if (options.ServicesFile) {
     const int failuresBeforeServices = WriteFailureCount();
-    MakeServicesFile();
+    MakeServicesFile(options);
     if (WriteFailureCount() != failuresBeforeServices)
       gui::SetText(Gadgets.VersionText, TXT("FAILED, writing services file."));
     else if (bouquetsWritten)
       gui::SetText(Gadgets.VersionText, TXT("Created services file."));
   }
-  return 0;
 }

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/gui.h"
-#include "data/gadgets.h"
 
 namespace {
 
@@ -41,40 +39,10 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-DataFileNames InternDataFileNames(const xml::XmlNode* node) {
-  DataFileNames n;
-  auto key = [node](const char* name) { return xml::InternName(node, name); };
-  n.satellite = key("satellite");
-  n.transponder = key("transponder");
-  n.service = key("service");
-  n.position = key("position");
-  n.name = key("name");
-  n.frequency = key("frequency");
-  n.polarization = key("polarization");
-  n.nid = key("nid");
-  n.tid = key("tid");
-  n.msys = key("msys");
-  n.mtyp = key("mtyp");
-  n.symbolRate = key("symbol_rate");
-  n.fecInner = key("fec_inner");
-  n.type = key("type");
-  n.country = key("country");
-  n.genre = key("genre");
-  n.provider = key("provider");
-  n.crypt = key("crypt");
-  n.sid = key("sid");
-  n.vpid = key("vpid");
-  n.audio = key("audio");
-  n.audioAc3 = key("audio_ac3");
-  n.pcr = key("pcr");
-  n.txt = key("txt");
-  return n;
-}
-
 void BuildDataFileWalk(DataFileWalk& walk, const xml::XmlNode* root) {
   walk = DataFileWalk{};
   walk.built = true;
-  if (!xml::NameIs(root, "orbvane_list")) return;
+  if (!xml::NameIs(root, schema::kDataRoot)) return;
   const DataFileNames& n = walk.names = InternDataFileNames(root);
   struct Filling {
     DataWalkColumn* column;
@@ -85,40 +53,17 @@ void BuildDataFileWalk(DataFileWalk& walk, const xml::XmlNode* root) {
                        {&walk.genre, &n.genre, {}},       {&walk.audio, &n.audio, {}},
                        {&walk.audioAc3, &n.audioAc3, {}}, {&walk.type, &n.type, {}},
                        {&walk.crypt, &n.crypt, {}}};
-  auto add = [&walk](DataWalkStep::Kind kind, const xml::XmlNode* node) {
+  WalkDataFile(root, [&](DataElement kind, const xml::XmlNode* node) {
     walk.steps.push_back(DataWalkStep{kind, node});
-  };
-  for (const xml::XmlNode* satellite = FirstElementChild(root); satellite;
-       satellite = NextElement(satellite)) {
-    if (!xml::NameIs(satellite, n.satellite)) {
-      add(DataWalkStep::NotSatellite, satellite);
-      continue;
+    if (kind != DataElement::Service) return;
+    for (Filling& f : columns) {
+      const std::string_view value = xml::AttributeBytes(node, *f.key);
+      const auto [at, added] =
+          f.numbers.try_emplace(value, static_cast<uint32_t>(f.column->values.size()));
+      if (added) f.column->values.push_back(value);
+      f.column->ofService.push_back(at->second);
     }
-    add(DataWalkStep::Satellite, satellite);
-    for (const xml::XmlNode* transponder = FirstElementChild(satellite); transponder;
-         transponder = NextElement(transponder)) {
-      if (!xml::NameIs(transponder, n.transponder)) {
-        add(DataWalkStep::NotTransponder, transponder);
-        continue;
-      }
-      add(DataWalkStep::Transponder, transponder);
-      for (const xml::XmlNode* service = FirstElementChild(transponder); service;
-           service = NextElement(service)) {
-        if (!xml::NameIs(service, n.service)) {
-          add(DataWalkStep::NotChannel, service);
-          continue;
-        }
-        add(DataWalkStep::Service, service);
-        for (Filling& f : columns) {
-          const std::string_view value = xml::AttributeBytes(service, *f.key);
-          const auto [at, added] =
-              f.numbers.try_emplace(value, static_cast<uint32_t>(f.column->values.size()));
-          if (added) f.column->values.push_back(value);
-          f.column->ofService.push_back(at->second);
-        }
-      }
-    }
-  }
+  });
 }
 
 int32_t ServiceTypeCode(const DataFileNames& names, const xml::XmlNode* transponder,
@@ -169,27 +114,26 @@ void MakeTransponderFields(TransponderFields& fields, const DataFileNames& names
 void FillEntry(BouquetEntry& entry, int32_t bouquetNumber, int32_t sequenceNumber,
                const Text& bouquetType, const Text& bouquetName, int32_t typeCode,
                const DataFileNames& names, const xml::XmlNode* satellite,
-               const xml::XmlNode* transponder, const xml::XmlNode* service) {
+               const xml::XmlNode* transponder, const xml::XmlNode* service,
+               const ImportOptions& options) {
   TransponderFields fields;
-  MakeTransponderFields(fields, names, satellite, transponder,
-                        gui::GetState(Gadgets.ForceCommaCheck) == 1);
+  MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
   FillEntryWith(entry, bouquetNumber, sequenceNumber, bouquetType, bouquetName, typeCode, names,
-                fields, service);
+                fields, service, options);
 }
 
 void FillEntryWith(BouquetEntry& entry, int32_t bouquetNumber, int32_t sequenceNumber,
                    const Text& bouquetType, const Text& bouquetName, int32_t typeCode,
                    const DataFileNames& names, const TransponderFields& fields,
-                   const xml::XmlNode* service) {
+                   const xml::XmlNode* service, const ImportOptions& options) {
   entry.BouquetNumber = bouquetNumber;
   entry.SequenceNumber = sequenceNumber;
   entry.BouquetType = bouquetType;
 
   entry.BouquetName = bouquetName;
-  if (gui::GetState(Gadgets.FtaOnlyCheck) == 1) {
-    const int mark = gui::GetState(Gadgets.FtaMarkCombo);
-    if (mark == kFtaPrefixRow) entry.BouquetName = TXT("FTA ") + bouquetName;
-    if (mark == kFtaPostfixRow) entry.BouquetName = bouquetName + TXT(" FTA");
+  if (options.FtaOnly) {
+    if (options.FtaMark == kFtaPrefixRow) entry.BouquetName = TXT("FTA ") + bouquetName;
+    if (options.FtaMark == kFtaPostfixRow) entry.BouquetName = bouquetName + TXT(" FTA");
   }
 
   entry.ServiceName = xml::GetAttribute(service, names.name);

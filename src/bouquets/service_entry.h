@@ -7,24 +7,10 @@
 #include <vector>
 
 #include "bouquets/bouquet_format.h"
+#include "bouquets/bouquet_options.h"
 #include "common/text.h"
 #include "data/data_file.h"
 #include "platform/xml_doc.h"
-
-// Element and attribute names of the data file, interned once per walk so that
-// visiting a service costs pointer compares rather than text copies.
-struct DataFileNames {
-  xml::NameKey satellite, transponder, service;
-  // satellite
-  xml::NameKey position, name;
-  // transponder
-  xml::NameKey frequency, polarization, nid, tid, msys, mtyp, symbolRate, fecInner;
-  // service (name above)
-  xml::NameKey type, country, genre, provider, crypt, sid, vpid, audio, audioAc3, pcr, txt;
-};
-
-// The names of the document that node belongs to.
-DataFileNames InternDataFileNames(const xml::XmlNode* node);
 
 // The data file in document order, flat: what a walk over satellites,
 // transponders and services meets, with the values that decide whether a
@@ -34,8 +20,7 @@ DataFileNames InternDataFileNames(const xml::XmlNode* node);
 // bouquet stays cheap on large files. The values point into the document,
 // which must stay loaded and unchanged while the walk is used.
 struct DataWalkStep {
-  enum Kind : uint8_t { Satellite, Transponder, Service, NotSatellite, NotTransponder, NotChannel };
-  Kind kind;
+  DataElement kind;
   const xml::XmlNode* node;
 };
 
@@ -75,16 +60,16 @@ Text SatellitePositionText(const Text& trimmedPosition, bool forceComma);
 int32_t PositionNamespace(const Text& satellitePosition, const Text& trimmedPosition);
 
 // Sets every field of a new entry from the service at the walk's place, with
-// the bouquet columns given; reads the options of the second tab at the call.
+// the bouquet columns given and the options of the second tab.
 void FillEntry(BouquetEntry& entry, int32_t bouquetNumber, int32_t sequenceNumber,
                const Text& bouquetType, const Text& bouquetName, int32_t typeCode,
                const DataFileNames& names, const xml::XmlNode* satellite,
-               const xml::XmlNode* transponder, const xml::XmlNode* service);
+               const xml::XmlNode* transponder, const xml::XmlNode* service,
+               const ImportOptions& options);
 
 // The fields that come from the satellite and the transponder, the same for
-// every service of that transponder while the comma option stays as it is.
-// A walk that handles no event between its services (the option cannot
-// change) makes them once per transponder and fills with FillEntryWith.
+// every service of that transponder: a walk makes them once per transponder
+// and fills with FillEntryWith.
 struct TransponderFields {
   Text satellitePosition, satelliteName, frequency, symbolRate, polarization, fec, transponderId,
       networkId, system, modulation;
@@ -97,4 +82,4 @@ void MakeTransponderFields(TransponderFields& fields, const DataFileNames& names
 void FillEntryWith(BouquetEntry& entry, int32_t bouquetNumber, int32_t sequenceNumber,
                    const Text& bouquetType, const Text& bouquetName, int32_t typeCode,
                    const DataFileNames& names, const TransponderFields& fields,
-                   const xml::XmlNode* service);
+                   const xml::XmlNode* service, const ImportOptions& options);

@@ -4,6 +4,7 @@
 
 #include "bouquets/service_update.h"
 #include "common/encoding.h"
+#include "data/data_schema.h"
 #include "data/folders.h"
 #include "platform/durable_write.h"
 
@@ -42,17 +43,17 @@ void UpdateColumn(BouquetEntry& entry, Text BouquetEntry::*column, const Text& n
 
 TransponderValues ReadTransponderValues(const xml::XmlNode* transponder) {
   TransponderValues v;
-  v.Frequency = ParseDecimal(xml::GetAttribute(transponder, TXT("frequency"))) * 1000.0f;
-  v.Polarization = xml::GetAttribute(transponder, TXT("polarization"));
+  v.Frequency = ParseDecimal(DataAttribute(transponder, schema::kFrequency)) * 1000.0f;
+  v.Polarization = DataAttribute(transponder, schema::kPolarization);
   // 64-bit arithmetic that wraps instead of overflowing on a nonsense value.
   const uint64_t symbolRate =
-      static_cast<uint64_t>(ParseInteger(xml::GetAttribute(transponder, TXT("symbol_rate"))));
+      static_cast<uint64_t>(ParseInteger(DataAttribute(transponder, schema::kSymbolRate)));
   v.SymbolRate = FormatInteger(static_cast<int64_t>(symbolRate * 1000u));
-  v.Fec = Trim(xml::GetAttribute(transponder, TXT("fec_inner")));
-  v.TransponderId = Trim(xml::GetAttribute(transponder, TXT("tid")));
-  v.NetworkId = Trim(xml::GetAttribute(transponder, TXT("nid")));
-  v.System = Trim(xml::GetAttribute(transponder, TXT("msys")));
-  v.Modulation = Trim(xml::GetAttribute(transponder, TXT("mtyp")));
+  v.Fec = Trim(DataAttribute(transponder, schema::kFecInner));
+  v.TransponderId = Trim(DataAttribute(transponder, schema::kTid));
+  v.NetworkId = Trim(DataAttribute(transponder, schema::kNid));
+  v.System = Trim(DataAttribute(transponder, schema::kMsys));
+  v.Modulation = Trim(DataAttribute(transponder, schema::kMtyp));
   return v;
 }
 
@@ -108,17 +109,17 @@ void UpdateServiceFields(BouquetEntry& entry, const xml::XmlNode* service, bool 
     int32_t UpdateCounters::*counter;
   };
   const Row rows[] = {
-      {&BouquetEntry::Package, xml::GetAttribute(service, TXT("provider")),
+      {&BouquetEntry::Package, DataAttribute(service, schema::kProvider),
        TXT("Updated_Package:      "), &UpdateCounters::Package},
-      {&BouquetEntry::VideoPid, xml::GetAttribute(service, TXT("vpid")),
+      {&BouquetEntry::VideoPid, DataAttribute(service, schema::kVpid),
        TXT("UpdatedVideo_PID:     "), &UpdateCounters::Video},
-      {&BouquetEntry::AudioPid, FirstPid(xml::GetAttribute(service, TXT("audio"))),
+      {&BouquetEntry::AudioPid, FirstPid(DataAttribute(service, schema::kAudio)),
        TXT("Updated_Audio_PID:    "), &UpdateCounters::Audio},
-      {&BouquetEntry::TeletextPid, xml::GetAttribute(service, TXT("txt")),
+      {&BouquetEntry::TeletextPid, DataAttribute(service, schema::kTxt),
        TXT("Updated_Teletext_PID: "), &UpdateCounters::Teletext},
-      {&BouquetEntry::PcrPid, xml::GetAttribute(service, TXT("pcr")),
+      {&BouquetEntry::PcrPid, DataAttribute(service, schema::kPcr),
        TXT("Updated_PCR_PID:      "), &UpdateCounters::Pcr},
-      {&BouquetEntry::Ac3Pid, FirstPid(xml::GetAttribute(service, TXT("audio_ac3"))),
+      {&BouquetEntry::Ac3Pid, FirstPid(DataAttribute(service, schema::kAudioAc3)),
        TXT("Updated_AC3_PID:      "), &UpdateCounters::Ac3},
   };
   for (const Row& row : rows)

@@ -16,18 +16,16 @@
 
 #include "bouquets/service_update.h"
 #include "platform/gui.h"
-#include "data/gadgets.h"
+#include "data/data_file.h"
 #include "data/xml_defs.h"
 
 namespace {
-
-const Text kWrongTitle = TXT("Something is wrong");
 
 // An element the walk passes with a box, and where it stands: the number of
 // satellites (or transponders) before it among its siblings.
 struct Stranger {
   size_t before = 0;
-  Text name;
+  Text text;  // the box's text
   mutable bool gathered = false;  // already noted in the run's box
 };
 
@@ -48,9 +46,6 @@ struct IndexedSatellite {
 // Service name and id in one hash key; a name in an XML attribute holds no NUL.
 Text ServiceKey(const Text& name, const Text& sid) { return name + Char(0) + sid; }
 
-void ShowWrong(const Char* what, const Text& name) {
-  gui::ShowMessage(kWrongTitle, what + name, gui::kMessageOk);
-}
 
 }  // namespace
 
@@ -66,20 +61,12 @@ struct ServiceIndex {
 
 namespace {
 
-// Walks the element children of a node; comments and processing instructions
-// are not part of the data and are passed over.
-template <typename Visit>
-void ForEachElement(const xml::XmlNode* parent, Visit visit) {
-  for (xml::XmlNode* child = xml::ChildByPosition(parent, 1); child; child = xml::NextSibling(child))
-    if (xml::Kind(child) == xml::NodeKind::Element) visit(child);
-}
-
-// Names looked up for every element of the data file, interned once per run.
+// Names looked up for every service of the data file, interned once per run.
 struct DataNames {
-  xml::NameKey transponder, service, name, sid;
+  xml::NameKey name, sid;
 };
 
-void IndexSatellite(ServiceIndex& index, const DataNames& names, const xml::XmlNode* satellite) {
+void AddSatellite(ServiceIndex& index, const xml::XmlNode* satellite) {
   const size_t s = index.satellites.size();
   IndexedSatellite& sat = index.satellites.emplace_back();
   sat.key = SatelliteKey(satellite);
@@ -88,36 +75,42 @@ void IndexSatellite(ServiceIndex& index, const DataNames& names, const xml::XmlN
   index.bySatelliteKey[sat.key].push_back(s);
   index.byPositionPoint[sat.positionPoint].push_back(s);
   index.byPositionComma[sat.positionComma].push_back(s);
-  ForEachElement(satellite, [&](const xml::XmlNode* child) {
-    if (!xml::NameIs(child, names.transponder)) {
-      sat.strangers.push_back(Stranger{sat.transponders.size(), xml::Name(child)});
-      return;
-    }
-    const size_t t = sat.transponders.size();
-    sat.transponders.push_back(ReadTransponderValues(child));
-    ForEachElement(child, [&](const xml::XmlNode* service) {
-      if (!xml::NameIs(service, names.service)) return;
-      std::vector<ServiceHit>& hits = index.byService[ServiceKey(
-          xml::GetAttribute(service, names.name), xml::GetAttribute(service, names.sid))];
-      // Only the first service of a transponder with this name and id is ever taken.
-      if (!hits.empty() && hits.back().satellite == s && hits.back().transponder == t) return;
-      hits.push_back(ServiceHit{s, t, service});
-    });
-  });
+}
+
+void AddService(ServiceIndex& index, const DataNames& names, const xml::XmlNode* service) {
+  const size_t s = index.satellites.size() - 1;
+  const size_t t = index.satellites.back().transponders.size() - 1;
+  std::vector<ServiceHit>& hits = index.byService[ServiceKey(
+      xml::GetAttribute(service, names.name), xml::GetAttribute(service, names.sid))];
+  // Only the first service of a transponder with this name and id is ever taken.
+  if (!hits.empty() && hits.back().satellite == s && hits.back().transponder == t) return;
+  hits.push_back(ServiceHit{s, t, service});
 }
 
 std::shared_ptr<ServiceIndex> MakeServiceIndex() {
   auto index = std::make_shared<ServiceIndex>();
   const xml::XmlNode* root = xml::RootElement(DataDoc);
-  index->validRoot = xml::NameIs(root, "orbvane_list");
+  index->validRoot = xml::NameIs(root, schema::kDataRoot);
   if (!index->validRoot) return index;
-  const DataNames names{xml::InternName(root, "transponder"), xml::InternName(root, "service"),
-                        xml::InternName(root, "name"), xml::InternName(root, "sid")};
-  ForEachElement(root, [&](const xml::XmlNode* child) {
-    if (xml::NameIs(child, "satellite"))
-      IndexSatellite(*index, names, child);
-    else
-      index->strangers.push_back(Stranger{index->satellites.size(), xml::Name(child)});
+  const DataNames names{xml::InternName(root, schema::kName), xml::InternName(root, schema::kSid)};
+  WalkDataFile(root, [&](DataElement kind, const xml::XmlNode* node) {
+    switch (kind) {
+      case DataElement::Satellite: AddSatellite(*index, node); break;
+      case DataElement::Transponder:
+        index->satellites.back().transponders.push_back(ReadTransponderValues(node));
+        break;
+      case DataElement::Service: AddService(*index, names, node); break;
+      case DataElement::NotSatellite:
+        index->strangers.push_back(
+            Stranger{index->satellites.size(), ForeignElementText(kind, node)});
+        break;
+      case DataElement::NotTransponder: {
+        IndexedSatellite& sat = index->satellites.back();
+        sat.strangers.push_back(Stranger{sat.transponders.size(), ForeignElementText(kind, node)});
+        break;
+      }
+      case DataElement::NotChannel: break;  // the update passes them over without a word
+    }
   });
   return index;
 }
@@ -147,15 +140,14 @@ std::vector<size_t> MatchingSatellites(const ServiceIndex& index, const BouquetE
 
 // Shows the boxes of the strangers from next on that stand before position.
 // In a run of UpdateServices each is noted once for the run's one box instead.
-void ShowStrangersBefore(const std::vector<Stranger>& strangers, size_t& next, size_t position,
-                         const Char* what) {
+void ShowStrangersBefore(const std::vector<Stranger>& strangers, size_t& next, size_t position) {
   for (; next < strangers.size() && strangers[next].before <= position; ++next) {
     const Stranger& stranger = strangers[next];
     if (!ServiceUpdate.GatherStrangers) {
-      ShowWrong(what, stranger.name);
+      gui::ShowMessage(kForeignElementTitle, stranger.text, gui::kMessageOk);
     } else if (!stranger.gathered) {
       stranger.gathered = true;
-      NoteTallyItem(ServiceUpdate.Strangers, what + stranger.name);
+      NoteTallyItem(ServiceUpdate.Strangers, stranger.text);
     }
   }
 }
@@ -164,7 +156,6 @@ void ShowStrangersBefore(const std::vector<Stranger>& strangers, size_t& next, s
 bool SearchSatellite(const ServiceIndex& index, size_t s, const std::vector<ServiceHit>* hits,
                      BouquetEntry& entry, bool within) {
   const IndexedSatellite& sat = index.satellites[s];
-  const Char* const kNotTransponder = TXT("Not a transponder ");
   const size_t everything = sat.transponders.size();
   const float entryFrequency = ParseDecimal(entry.Frequency);
 
@@ -183,20 +174,20 @@ bool SearchSatellite(const ServiceIndex& index, size_t s, const std::vector<Serv
 
   size_t next = 0;
   if (firstPass) {
-    ShowStrangersBefore(sat.strangers, next, firstPass->transponder, kNotTransponder);
+    ShowStrangersBefore(sat.strangers, next, firstPass->transponder);
     UpdateTransponderFields(entry, sat.key, sat.transponders[firstPass->transponder], true);
     UpdateServiceFields(entry, firstPass->service, true);
     return true;
   }
-  ShowStrangersBefore(sat.strangers, next, everything, kNotTransponder);
+  ShowStrangersBefore(sat.strangers, next, everything);
   if (!within) return false;
 
   next = 0;
   if (!secondPass) {
-    ShowStrangersBefore(sat.strangers, next, everything, kNotTransponder);
+    ShowStrangersBefore(sat.strangers, next, everything);
     return false;
   }
-  ShowStrangersBefore(sat.strangers, next, secondPass->transponder, kNotTransponder);
+  ShowStrangersBefore(sat.strangers, next, secondPass->transponder);
   const TransponderValues& values = sat.transponders[secondPass->transponder];
   UpdateTransponderFields(entry, sat.key, values, false);
   UpdateServiceFields(entry, secondPass->service, false);
@@ -206,31 +197,29 @@ bool SearchSatellite(const ServiceIndex& index, size_t s, const std::vector<Serv
   return true;
 }
 
-bool FindIndexed(const ServiceIndex& index, BouquetEntry& entry, bool within) {
+bool FindIndexed(const ServiceIndex& index, BouquetEntry& entry, bool within, bool forceComma) {
   if (!index.validRoot) return false;
-  const bool forceComma = gui::GetState(Gadgets.ForceCommaCheck) == 1;
-  const Char* const kNotSatellite = TXT("Not a satellite ");
   const auto found = index.byService.find(ServiceKey(entry.ServiceName, entry.ServiceId));
   const std::vector<ServiceHit>* hits = found == index.byService.end() ? nullptr : &found->second;
 
   size_t next = 0;
   for (size_t s : MatchingSatellites(index, entry, forceComma)) {
-    ShowStrangersBefore(index.strangers, next, s, kNotSatellite);
+    ShowStrangersBefore(index.strangers, next, s);
     if (SearchSatellite(index, s, hits, entry, within)) return true;
   }
-  ShowStrangersBefore(index.strangers, next, index.satellites.size(), kNotSatellite);
+  ShowStrangersBefore(index.strangers, next, index.satellites.size());
   return false;
 }
 
 }  // namespace
 
 Text SatelliteKey(const xml::XmlNode* satellite) {
-  return xml::GetAttribute(satellite, TXT("position")) + TXT(" ") +
-         xml::GetAttribute(satellite, TXT("name"));
+  return DataAttribute(satellite, schema::kPosition) + TXT(" ") +
+         DataAttribute(satellite, schema::kName);
 }
 
 Text PositionKey(const xml::XmlNode* satellite, bool forceComma) {
-  const Text position = xml::GetAttribute(satellite, TXT("position"));
+  const Text position = DataAttribute(satellite, schema::kPosition);
   Text key = Left(position, static_cast<int>(position.size()) - 1);
   if (Find(position, TXT("W")) > 0) key = TXT("-") + key;
   return forceComma ? ReplaceAll(key, TXT("."), TXT(",")) : ReplaceAll(key, TXT(","), TXT("."));
@@ -253,8 +242,8 @@ void BuildServiceIndex() { ServiceUpdate.Index = MakeServiceIndex(); }
 
 void DropServiceIndex() { ServiceUpdate.Index.reset(); }
 
-bool FindService(BouquetEntry& entry, bool within) {
-  if (ServiceUpdate.Index) return FindIndexed(*ServiceUpdate.Index, entry, within);
+bool FindService(BouquetEntry& entry, bool within, bool forceComma) {
+  if (ServiceUpdate.Index) return FindIndexed(*ServiceUpdate.Index, entry, within, forceComma);
   const std::shared_ptr<ServiceIndex> once = MakeServiceIndex();
-  return FindIndexed(*once, entry, within);
+  return FindIndexed(*once, entry, within, forceComma);
 }

@@ -7,19 +7,16 @@
 #include "platform/xml_doc.h"
 #include "data/failure_messages.h"
 #include "data/gadgets.h"
+#include "data/data_file.h"
 #include "data/xml_defs.h"
 
 namespace {
 
 bool IsLeft(int tree) { return tree == Gadgets.LeftTree; }
 
-bool Ticked(int checkBox) { return gui::GetState(checkBox) == 1; }
-
 }  // namespace
 
-void UpdateServices(int tree) {
-  const bool within = Ticked(Gadgets.FindWithinSatelliteCheck);
-  const bool removeNotFound = Ticked(Gadgets.RemoveNotFoundCheck);
+void UpdateServices(int tree, const UpdateOptions& options) {
   std::vector<BouquetNode>* treeNodes = TreeNodes(tree);
   if (!treeNodes) return;
   std::vector<BouquetNode>& nodes = *treeNodes;
@@ -27,7 +24,7 @@ void UpdateServices(int tree) {
   ServiceUpdate.Counters = UpdateCounters{};
   OpenUpdateReport();
   BuildServiceIndex();
-  StartTally(ServiceUpdate.Strangers, TXT("Something is wrong"));
+  StartForeignElementTally(ServiceUpdate.Strangers);
   ServiceUpdate.GatherStrangers = true;
 
   // The services are matched on copies: the tree changes only once the report
@@ -39,7 +36,7 @@ void UpdateServices(int tree) {
     BouquetEntry entry = node.entry;
     const Text progress = ProgressText(entry);
     gui::SetText(statusLine, progress);
-    const bool isFound = FindService(entry, within);
+    const bool isFound = FindService(entry, options.FindWithinSatellite, options.ForceComma);
     if (!isFound) {
       ++ServiceUpdate.Counters.NotFound;
       WriteReportLine(TXT("Removed ") + progress);
@@ -68,7 +65,7 @@ void UpdateServices(int tree) {
     if (node.level != 2 || node.receiverOnly) continue;
     // A service the user had marked is unmarked here; its colour goes with it.
     if (node.mark != 0) gui::SetItemColour(tree, static_cast<int>(i), Bouquets.DefaultItemBackColour);
-    node.mark = !found[next] && removeNotFound ? 1 : 0;
+    node.mark = !found[next] && options.RemoveNotFound ? 1 : 0;
     node.entry = std::move(updated[next]);
     ++next;
   }
@@ -84,7 +81,7 @@ void UpdateServices(int tree) {
     wrong = TXT("Not found services, see file: ") + kUpdateReportFile;
   if (ServiceUpdate.Strangers.count > 0)
     wrong += (wrong.empty() ? Text() : TXT("\r")) + TallyText(ServiceUpdate.Strangers);
-  if (!wrong.empty()) gui::ShowMessage(TXT("Something is wrong"), wrong, gui::kMessageOk);
+  if (!wrong.empty()) gui::ShowMessage(kForeignElementTitle, wrong, gui::kMessageOk);
   gui::SetText(Gadgets.StatusLine1, ServiceSummaryLine());
   gui::SetText(Gadgets.StatusLine2, TransponderSummaryLine());
 }
@@ -95,6 +92,6 @@ int UpdateTreePressed(int, int, int gadget, int) {
     gui::SetText(left ? Gadgets.StatusLine1 : Gadgets.StatusLine2, kMissingXmlFilesText);
     return 0;
   }
-  UpdateServices(left ? Gadgets.LeftTree : Gadgets.RightTree);
+  UpdateServices(left ? Gadgets.LeftTree : Gadgets.RightTree, ReadUpdateOptions());
   return 0;
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bouquets/bouquet_format.h"
+#include "bouquets/bouquet_options.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "platform/xml_doc.h"
@@ -129,9 +130,10 @@ void BuildServiceIndex();
 void DropServiceIndex();
 
 // Looks the entry up in DataDoc and updates it in place; true when found.
-// within: also search the whole satellite ("Find within satellite").
-bool FindService(BouquetEntry& entry, bool within);
+// within: also search the whole satellite ("Find within satellite");
+// forceComma: the satellite positions are written with a decimal comma.
+bool FindService(BouquetEntry& entry, bool within, bool forceComma);
 
 // ---- the run ------------------------------------------------------------------------
 // Updates every service item of the tree (LeftTree or RightTree).
-void UpdateServices(int tree);
+void UpdateServices(int tree, const UpdateOptions& options);

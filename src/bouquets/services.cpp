@@ -7,68 +7,58 @@
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
 #include "data/gadgets.h"
+#include "data/data_file.h"
 #include "data/xml_defs.h"
 
 namespace {
 
-// Strange elements of the data file, told once per services file.
+// Foreign elements of the data file, told once per services file.
 MessageTally Strangers;
-
-void SomethingIsWrong(const Char* what, const xml::XmlNode* node) {
-  NoteTallyItem(Strangers, what + xml::Name(node));
-}
 
 }  // namespace
 
-void MakeServicesFile() {
+void MakeServicesFile(const ImportOptions& options) {
   Bouquets.ServicesList.clear();
-  StartTally(Strangers, TXT("Something is wrong"));
-  CollectServices();
+  StartForeignElementTally(Strangers);
+  CollectServices(options);
   ShowTally(Strangers);
-  WriteServicesFile(TXT("Orbvane"));
+  WriteServicesFile(TXT("Orbvane"), options);
   Bouquets.ServicesList.clear();
 }
 
-void CollectServices() {
+void CollectServices(const ImportOptions& options) {
   const xml::XmlNode* root = xml::RootElement(DataDoc);
-  if (!xml::NameIs(root, "orbvane_list")) return;
+  if (!xml::NameIs(root, schema::kDataRoot)) return;
   const DataFileNames names = InternDataFileNames(root);
-  for (const xml::XmlNode* satellite = FirstElementChild(root); satellite;
-       satellite = NextElement(satellite)) {
-    if (!xml::NameIs(satellite, names.satellite)) {
-      SomethingIsWrong(TXT("Not a satellite "), satellite);
-      continue;
-    }
-    gui::SetText(Gadgets.VersionText, xml::GetAttribute(satellite, names.name) + TXT("\n"));
-    for (const xml::XmlNode* transponder = FirstElementChild(satellite); transponder;
-         transponder = NextElement(transponder)) {
-      if (!xml::NameIs(transponder, names.transponder)) {
-        SomethingIsWrong(TXT("Not a transponder "), transponder);
-        continue;
-      }
-      // No event runs during the walk: the comma option stays as it is.
-      TransponderFields fields;
-      MakeTransponderFields(fields, names, satellite, transponder,
-                            gui::GetState(Gadgets.ForceCommaCheck) == 1);
-      for (const xml::XmlNode* service = FirstElementChild(transponder); service;
-           service = NextElement(service)) {
-        if (!xml::NameIs(service, names.service)) {
-          SomethingIsWrong(TXT("Not a channel "), service);
-          continue;
-        }
+  const xml::XmlNode* satellite = nullptr;
+  const xml::XmlNode* transponder = nullptr;
+  TransponderFields fields;
+  WalkDataFile(root, [&](DataElement kind, const xml::XmlNode* node) {
+    switch (kind) {
+      case DataElement::Satellite:
+        satellite = node;
+        gui::SetText(Gadgets.VersionText, xml::GetAttribute(satellite, names.name) + TXT("\n"));
+        return;
+      case DataElement::Transponder:
+        transponder = node;
+        MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
+        return;
+      case DataElement::Service: {
         // Every service, whatever its kind or encryption.
         bool isRadio = false;
-        const int32_t code = ServiceTypeCode(names, transponder, service, isRadio);
+        const int32_t code = ServiceTypeCode(names, transponder, node, isRadio);
         Bouquets.ServicesList.emplace_back();
-        FillEntryWith(Bouquets.ServicesList.back(), 0, 0, Text(), Text(), code, names, fields,
-                      service);
+        FillEntryWith(Bouquets.ServicesList.back(), 0, 0, Text(), Text(), code, names, fields, node,
+                      options);
+        return;
       }
+      default: NoteForeignElement(Strangers, kind, node);
     }
-  }
+  });
 }
 
-void WriteServicesFile(const Text& text) {
-  const Text path = ImportFolder() + TXT("Services_") + ReplaceAll(text, TXT(" "), TXT("_")) +
+void WriteServicesFile(const Text& text, const ImportOptions& options) {
+  const Text path = ImportFolder(options) + TXT("Services_") + ReplaceAll(text, TXT(" "), TXT("_")) +
                     TXT("_ALL.txt");
   std::vector<BouquetEntry>& list = Bouquets.ServicesList;
   SortByServiceName(list);

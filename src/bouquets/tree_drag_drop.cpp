@@ -89,7 +89,7 @@ void StartTreeDrag(int tree) {
   if (gui::StartTextDrag(payload, gui::kDragCopy) == gui::kDragNone) Bouquets.DragInFlight.clear();
 }
 
-void TakeTreeDrop(int tree) {
+void TakeTreeDrop(int tree, const EditorOptions& options) {
   if (gui::EventDropKind() != gui::kDropText) return;
   const Text text = gui::EventDropText();
   // Only the drop of this program's own drag counts; a text from elsewhere,
@@ -99,10 +99,10 @@ void TakeTreeDrop(int tree) {
   if (!ours) return;
   const int source = static_cast<int>(ParseInteger(Field(text, 1, TXT(" "))));
   const int item = static_cast<int>(ParseInteger(Field(text, 2, TXT(" "))));
-  DropItems(tree, source, item);
+  DropItems(tree, source, item, options);
 }
 
-void DropItems(int target, int source, int item) {
+void DropItems(int target, int source, int item, const EditorOptions& options) {
   std::vector<BouquetNode>* sourceNodes = TreeNodes(source);
   std::vector<BouquetNode>* targetNodes = TreeNodes(target);
   if (!sourceNodes || !targetNodes || gui::CountItems(source) == 0 || sourceNodes->empty()) return;
@@ -140,7 +140,7 @@ void DropItems(int target, int source, int item) {
                       std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
   gui::EndTreeBatch(target);
 
-  if (gui::GetState(Gadgets.MoveServicesCheck) == 1) {
+  if (options.MoveServices) {
     gui::PollEvent();
     DeleteMarked(source);
   }

@@ -192,13 +192,14 @@ int EndLabelEdit(int, int tree, int item, const Text* newText) {
 
 int TreeEvent(int, int eventKind, int gadget, int eventType) {
   if (!TreeNodes(gadget)) return 0;
+  const EditorOptions options = ReadEditorOptions();
   if (eventKind == gui::kEventGadgetDrop) {
-    TakeTreeDrop(gadget);
+    TakeTreeDrop(gadget, options);
     return 0;
   }
   if (eventKind != gui::kEventGadget) return 0;
   const bool click = eventType == gui::kLeftClick || eventType == gui::kRightClick;
-  if (gui::GetState(Gadgets.EditModeCheck) == 1) {
+  if (options.EditMode) {
     if (click) StartLabelEdit(gadget);
   } else if (eventType == gui::kDragStart) {
     StartTreeDrag(gadget);

@@ -16,6 +16,7 @@
 #include "bouquets/import_files.h"
 #include "bouquets/service_entry.h"
 #include "common/files.h"
+#include "data/data_file.h"
 #include "data/failure_messages.h"
 #include "data/gadgets.h"
 #include "data/xml_defs.h"
@@ -41,30 +42,25 @@ Text EntryTransponderKey(const BouquetEntry& e) {
 // Tuning of every transponder of the data file that has a multistream attribute.
 using TuningByTransponder = std::unordered_map<Text, MultistreamTuning>;
 
-TuningByTransponder CollectTunings() {
+TuningByTransponder CollectTunings(bool comma) {
   TuningByTransponder tunings;
   const xml::XmlNode* root = xml::RootElement(DataDoc);
-  if (!xml::NameIs(root, "orbvane_list")) return tunings;
+  if (!xml::NameIs(root, schema::kDataRoot)) return tunings;
   const DataFileNames names = InternDataFileNames(root);
-  const bool comma = gui::GetState(Gadgets.ForceCommaCheck) == 1;
-  const Text streamId = TXT("stream_id"), plsMode = TXT("pls_mode"), plsCode = TXT("pls_code"),
-             t2miPlp = TXT("t2mi_plp");
-  for (const xml::XmlNode* satellite = FirstElementChild(root); satellite; satellite = NextElement(satellite)) {
-    if (!xml::NameIs(satellite, names.satellite)) continue;
-    for (const xml::XmlNode* transponder = FirstElementChild(satellite); transponder;
-         transponder = NextElement(transponder)) {
-      if (!xml::NameIs(transponder, names.transponder)) continue;
-      const MultistreamTuning tuning =
-          ParseMultistreamTuning(xml::GetAttribute(transponder, streamId), xml::GetAttribute(transponder, plsMode),
-                                 xml::GetAttribute(transponder, plsCode), xml::GetAttribute(transponder, t2miPlp));
-      if (tuning == MultistreamTuning{}) continue;
-      TransponderFields f;
-      MakeTransponderFields(f, names, satellite, transponder, comma);
-      tunings.emplace(TransponderKey(f.nameSpace, f.transponderId, f.networkId, f.frequency, f.polarization,
-                                     f.symbolRate),
-                      tuning);
-    }
-  }
+  const xml::XmlNode* satellite = nullptr;
+  WalkDataFile(root, [&](DataElement kind, const xml::XmlNode* node) {
+    if (kind == DataElement::Satellite) satellite = node;
+    if (kind != DataElement::Transponder) return;
+    const MultistreamTuning tuning = ParseMultistreamTuning(
+        DataAttribute(node, schema::kStreamId), DataAttribute(node, schema::kPlsMode),
+        DataAttribute(node, schema::kPlsCode), DataAttribute(node, schema::kT2miPlp));
+    if (tuning == MultistreamTuning{}) return;
+    TransponderFields f;
+    MakeTransponderFields(f, names, satellite, node, comma);
+    tunings.emplace(
+        TransponderKey(f.nameSpace, f.transponderId, f.networkId, f.frequency, f.polarization, f.symbolRate),
+        tuning);
+  });
   return tunings;
 }
 
@@ -104,13 +100,13 @@ void DropImportLists() {
 
 }  // namespace
 
-Text ImportSettingsFolder() { return ImportFolder() + kSettingsFolderName; }
+Text ImportSettingsFolder(const ImportOptions& import) { return ImportFolder(import) + kSettingsFolderName; }
 
-bool WriteImportSettingsFolder(Enigma2WriteReport& report) {
-  const TuningByTransponder tunings = CollectTunings();
+bool WriteImportSettingsFolder(Enigma2WriteReport& report, const ImportOptions& import) {
+  const TuningByTransponder tunings = CollectTunings(import.ForceComma);
   const std::vector<Enigma2Bouquet> bouquets = CombinedBouquets(tunings);
   Bouquets.ServicesList.clear();
-  CollectServices();
+  CollectServices(import);
   std::vector<Enigma2Item> services;
   services.reserve(Bouquets.ServicesList.size());
   for (const BouquetEntry& entry : Bouquets.ServicesList) services.push_back(NewItem(entry, tunings));
@@ -121,7 +117,7 @@ bool WriteImportSettingsFolder(Enigma2WriteReport& report) {
   options.KeepFolderServices = false;
   options.ServicesWithoutLines = &services;
   Text error;
-  const Text folder = ImportSettingsFolder();
+  const Text folder = ImportSettingsFolder(import);
   if (!WriteEnigma2Folder(folder, bouquets, options, report, error)) {
     gui::ShowMessage(TXT("File write error."), error, gui::kMessageOk);
     return false;
@@ -129,17 +125,19 @@ bool WriteImportSettingsFolder(Enigma2WriteReport& report) {
   return true;
 }
 
-int MakeImportWithEnigma2Pressed(int window, int eventKind, int gadget, int eventType) {
-  const bool wanted = gui::GetState(Gadgets.Enigma2Check) == 1;
+int MakeImportWithEnigma2Pressed(int, int, int, int) {
+  const ImportOptions options = ReadImportOptions();
+  const bool wanted = options.Enigma2Settings;
   DropImportLists();
   Bouquets.KeepCombinedLists = wanted;
   const int failuresBefore = WriteFailureCount();
-  MakeImportPressed(window, eventKind, gadget, eventType);
+  const bool loaded = ImportDocumentsLoaded();
+  if (loaded) MakeImportFiles(options);
   // Written only after a complete run: no settings folder beside import files that failed.
-  if (wanted && ImportDocumentsLoaded() && WriteFailureCount() == failuresBefore) {
+  if (wanted && loaded && WriteFailureCount() == failuresBefore) {
     Enigma2WriteReport report;
-    if (WriteImportSettingsFolder(report))
-      gui::SetText(Gadgets.VersionText, TXT("Created Enigma2 settings: ") + ImportSettingsFolder() + TXT(" (") +
+    if (WriteImportSettingsFolder(report, options))
+      gui::SetText(Gadgets.VersionText, TXT("Created Enigma2 settings: ") + ImportSettingsFolder(options) + TXT(" (") +
                                             FormatInteger(report.Bouquets) + TXT(" bouquets, ") +
                                             FormatInteger(report.Services) + TXT(" services)"));
     else

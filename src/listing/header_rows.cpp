@@ -7,6 +7,7 @@
 #include "listing/listing_text.h"
 #include "platform/xml_doc.h"
 #include "data/xml_defs.h"
+#include "data/data_schema.h"
 
 using namespace listing_text;
 
@@ -56,7 +57,7 @@ Text NumberAfter(const Text& w, const Text& marker) {
 // "T2-MI, PLP N" under the system. Only what the header shows is set.
 void SetStreamAttributes(xml::XmlNode* transponder, const Text& w) {
   const Text streamId = NumberAfter(w, TXT("<br>Stream "));
-  if (!streamId.empty()) xml::SetAttribute(transponder, TXT("stream_id"), streamId);
+  if (!streamId.empty()) SetDataAttribute(transponder, schema::kStreamId, streamId);
 
   const int pls = Find(w, TXT("<br>PLS: "), 1);
   if (pls > 0) {
@@ -66,8 +67,8 @@ void SetStreamAttributes(xml::XmlNode* transponder, const Text& w) {
     const Text code = plus == 0 ? Text() : DigitsAt(w, plus + 1);
     const bool oneWord = !mode.empty() && Find(mode, TXT(" ")) == 0 && Find(mode, TXT("<")) == 0;
     if (oneWord && !code.empty()) {
-      xml::SetAttribute(transponder, TXT("pls_mode"), mode);
-      xml::SetAttribute(transponder, TXT("pls_code"), code);
+      SetDataAttribute(transponder, schema::kPlsMode, mode);
+      SetDataAttribute(transponder, schema::kPlsCode, code);
     }
   }
 
@@ -77,7 +78,7 @@ void SetStreamAttributes(xml::XmlNode* transponder, const Text& w) {
     const int plp = Find(w, TXT("PLP "), t2mi);
     const int cellEnd = Find(w, TXT(" ("), t2mi);
     const Text plpId = plp == 0 || (cellEnd > 0 && plp > cellEnd) ? Text() : DigitsAt(w, plp + 4);
-    if (!plpId.empty()) xml::SetAttribute(transponder, TXT("t2mi_plp"), plpId);
+    if (!plpId.empty()) SetDataAttribute(transponder, schema::kT2miPlp, plpId);
   }
 }
 
@@ -133,19 +134,19 @@ TransponderResult AddTransponder(const Text& headerLine) {
   const Text polarization = Right(frequencyAndPolarization, 1);
   const Text frequency = Left(frequencyAndPolarization, length - 2);
 
-  xml::XmlNode* transponder = xml::AppendElement(l.CurrentSatellite, TXT("transponder"));
+  xml::XmlNode* transponder = xml::AppendElement(l.CurrentSatellite, TextFromAscii(schema::kTransponder));
   if (!transponder) return TransponderResult::Failed;
   l.CurrentTransponder = transponder;
   l.TransponderSids.clear();
   ++l.TransponderCount;
 
   ReplaceIn(w, TXT("DVB-S"), TXT("DVB_S"));
-  xml::SetAttribute(transponder, TXT("frequency"), frequency);
-  xml::SetAttribute(transponder, TXT("polarization"), polarization);
+  SetDataAttribute(transponder, schema::kFrequency, frequency);
+  SetDataAttribute(transponder, schema::kPolarization, polarization);
 
   int start = Find(w, TXT("NID:"), 1) + 4;
   const int nidEnd = Find(w, TXT("-"), start);
-  xml::SetAttribute(transponder, TXT("nid"), Trim(Mid(w, start, nidEnd - start)));
+  SetDataAttribute(transponder, schema::kNid, Trim(Mid(w, start, nidEnd - start)));
 
   start = Find(w, TXT("TID: "), nidEnd) + 5;
   if (start < 7) start = Find(w, TXT("TID:"), nidEnd) + 4;
@@ -158,13 +159,13 @@ TransponderResult AddTransponder(const Text& headerLine) {
   } else {
     tid = Mid(w, start, tidEnd - start);
   }
-  xml::SetAttribute(transponder, TXT("tid"), Trim(tid));
+  SetDataAttribute(transponder, schema::kTid, Trim(tid));
 
-  xml::SetAttribute(transponder, TXT("msys"),
+  SetDataAttribute(transponder, schema::kMsys,
                     Contains(w, TXT("DVB_S2"))  ? TXT("DVB-S2")
                     : Contains(w, TXT("DVB_S")) ? TXT("DVB-S")
                                                 : TXT("***"));
-  xml::SetAttribute(transponder, TXT("mtyp"),
+  SetDataAttribute(transponder, schema::kMtyp,
                     Contains(w, TXT("QPSK"))   ? TXT("QPSK")
                     : Contains(w, TXT("8PSK")) ? TXT("8PSK")
                                                : TXT("***"));
@@ -176,10 +177,10 @@ TransponderResult AddTransponder(const Text& headerLine) {
     // the next part of the line is taken as the FEC.
     start = modulationEnd + 7;
     const int rateEnd = Find(w, TXT(" "), start + 1);
-    xml::SetAttribute(transponder, TXT("symbol_rate"), Trim(Mid(w, start, rateEnd - start)));
+    SetDataAttribute(transponder, schema::kSymbolRate, Trim(Mid(w, start, rateEnd - start)));
     const int fecEnd = Find(w, TXT(" "), rateEnd + 1);
     const Text fec = Trim(Mid(w, rateEnd, fecEnd - rateEnd));
-    xml::SetAttribute(transponder, TXT("fec_inner"), fec.empty() ? Text(TXT("AUTO")) : fec);
+    SetDataAttribute(transponder, schema::kFecInner, fec.empty() ? Text(TXT("AUTO")) : fec);
   } else {
     // A modulation cell of several words ("8PSK ACM/VCM", "8PSK<br>Stream 2"):
     // the symbol-rate cell follows the ") - " after it and ends at the " ("
@@ -187,8 +188,8 @@ TransponderResult AddTransponder(const Text& headerLine) {
     const int cellStart = Find(w, TXT(") - "), modulation);
     const Text cell = cellStart == 0 ? Text() : RateCell(w, cellStart + 4);
     const Text fec = Field(cell, 2, TXT(" "));
-    xml::SetAttribute(transponder, TXT("symbol_rate"), Field(cell, 1, TXT(" ")));
-    xml::SetAttribute(transponder, TXT("fec_inner"), fec.empty() ? Text(TXT("AUTO")) : fec);
+    SetDataAttribute(transponder, schema::kSymbolRate, Field(cell, 1, TXT(" ")));
+    SetDataAttribute(transponder, schema::kFecInner, fec.empty() ? Text(TXT("AUTO")) : fec);
   }
   SetStreamAttributes(transponder, w);
   return TransponderResult::Created;
@@ -196,10 +197,10 @@ TransponderResult AddTransponder(const Text& headerLine) {
 
 bool AddSatellite(const Text& name, const Text& position, const Text& url) {
   ListingState& l = Listing;
-  xml::XmlNode* satellite = xml::AppendElement(xml::RootElement(DownloadDoc), TXT("satellite"));
+  xml::XmlNode* satellite = xml::AppendElement(xml::RootElement(DownloadDoc), TextFromAscii(schema::kSatellite));
   if (!satellite) return false;
-  xml::SetAttribute(satellite, TXT("name"), name);
-  xml::SetAttribute(satellite, TXT("position"), position);
+  SetDataAttribute(satellite, schema::kName, name);
+  SetDataAttribute(satellite, schema::kPosition, position);
   xml::SetAttribute(satellite, TXT("url"), url);
   l.CurrentSatellite = satellite;
   ++l.SatelliteCount;

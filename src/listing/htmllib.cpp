@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/leftover_files.h"
 #include "data/failure_messages.h"
+#include "data/data_schema.h"
 #include "data/filter_lists.h"
 #include "data/folders.h"
 #include "data/gadgets.h"
@@ -98,7 +99,7 @@ void ForgetDownloadElements() {
 bool NewDownloadDoc() {
   ForgetDownloadElements();
   xml::CreateDocument(DownloadDoc);
-  return xml::AppendElement(xml::DocumentNode(DownloadDoc), TXT("orbvane_list")) != nullptr;
+  return xml::AppendElement(xml::DocumentNode(DownloadDoc), TextFromAscii(schema::kDataRoot)) != nullptr;
 }
 
 bool SaveDownloadDoc(const Text& file, FileSet* set) {
@@ -164,8 +165,8 @@ std::vector<SatellitePage> TickedSatellitePages(int rows, const Text& baseUrl) {
     page.row = row;
     page.satellite = SatelliteOfRow(row);
     if (page.satellite) {
-      page.name = xml::GetAttribute(page.satellite, TXT("name"));
-      page.position = xml::GetAttribute(page.satellite, TXT("position"));
+      page.name = DataAttribute(page.satellite, schema::kName);
+      page.position = DataAttribute(page.satellite, schema::kPosition);
       page.basePath = UniquePageBasePath(page.name, takenPages);
       page.url = baseUrl + page.position;
     }

@@ -6,9 +6,11 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "data/data_file.h"
 #include "data/failure_messages.h"
 #include "data/gadgets.h"
 #include "data/xml_defs.h"
+#include "data/xml_escape.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/durable_write.h"
@@ -25,23 +27,7 @@ bool SortsBefore(const Text& a, const Text& b) { return CompareNoCase(a, b) < 0;
 // An attribute value in UTF-8: markup characters as entities, so that the
 // program reads back the text it wrote; characters XML cannot hold dropped.
 std::string AttributeValue(const Text& text) {
-  Text out;
-  out.reserve(text.size());
-  for (Char c : text) {
-    const unsigned code = CharCode(c);
-    switch (code) {
-      case '&': out += TXT("&amp;"); break;
-      case '<': out += TXT("&lt;"); break;
-      case '>': out += TXT("&gt;"); break;
-      case '"': out += TXT("&quot;"); break;
-      case '\t': out += TXT("&#9;"); break;
-      case '\n': out += TXT("&#10;"); break;
-      case '\r': out += TXT("&#13;"); break;
-      default:
-        if (code >= 0x20 && code != 0xFFFE && code != 0xFFFF) out += c;
-    }
-  }
-  return TextToUtf8(out);
+  return TextToUtf8(EscapeAttributeValue(text, AttributeEscapes::Full));
 }
 
 // A numeric character reference of the page means a text the site did not
@@ -123,38 +109,21 @@ Text ProviderCountry(const Text& providerName) {
 
 void DeriveCountries() {
   gui::SetText(Gadgets.VersionText, TXT("Deriving country names..."));
-  xml::XmlNode* root = xml::RootElement(DownloadDoc);
-  if (!xml::NameIs(root, "orbvane_list")) return;
-  // Strange elements, told once at the end.
+  // Foreign elements, told once at the end.
   MessageTally strangers;
-  StartTally(strangers, TXT("Something is wrong"));
-  auto wrong = [&strangers](const Char* what, const xml::XmlNode* node) {
-    NoteTallyItem(strangers, what + xml::Name(node));
-  };
-  for (xml::XmlNode* satellite = xml::ChildByPosition(root, 1); satellite;
-       satellite = xml::NextSibling(satellite)) {
-    if (!xml::NameIs(satellite, "satellite")) {
-      wrong(TXT("Not a satellite "), satellite);
-      continue;
+  StartForeignElementTally(strangers);
+  WalkDataFile(xml::RootElement(DownloadDoc), [&strangers](DataElement kind,
+                                                                             xml::XmlNode* node) {
+    switch (kind) {
+      case DataElement::Satellite: gui::PollEvent(); break;
+      case DataElement::Transponder: break;
+      case DataElement::Service:
+        if (Trim(DataAttribute(node, schema::kCountry)).empty())
+          SetDataAttribute(node, schema::kCountry,
+                           ProviderCountry(Trim(DataAttribute(node, schema::kProvider))));
+        break;
+      default: NoteForeignElement(strangers, kind, node);
     }
-    gui::PollEvent();
-    for (xml::XmlNode* transponder = xml::ChildByPosition(satellite, 1); transponder;
-         transponder = xml::NextSibling(transponder)) {
-      if (!xml::NameIs(transponder, "transponder")) {
-        wrong(TXT("Not a transponder "), transponder);
-        continue;
-      }
-      for (xml::XmlNode* service = xml::ChildByPosition(transponder, 1); service;
-           service = xml::NextSibling(service)) {
-        if (!xml::NameIs(service, "service")) {
-          wrong(TXT("Not a channel "), service);
-          continue;
-        }
-        if (Trim(xml::GetAttribute(service, TXT("country"))).empty())
-          xml::SetAttribute(service, TXT("country"),
-                            ProviderCountry(Trim(xml::GetAttribute(service, TXT("provider")))));
-      }
-    }
-  }
+  });
   ShowTally(strangers);
 }

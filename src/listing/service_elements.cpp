@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/character_references.h"
+#include "data/data_schema.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
@@ -34,9 +35,11 @@ const ServiceAttributeKeys& ServiceKeysOf(const xml::XmlNode* node) {
   if (!k.type.name) {
     // Any node of the document will do.
     auto key = [node](const char* name) { return xml::InternName(node, name); };
-    k = ServiceAttributeKeys{key("service"), key("type"),     key("name"),      key("country"), key("genre"), key("provider"),
-                             key("crypt"),    key("sid"),       key("vpid"),    key("audio_ac3"),
-                             key("audio"),    key("pmt"),       key("pcr"),     key("txt")};
+    k = ServiceAttributeKeys{key(schema::kService),  key(schema::kType),     key(schema::kName),
+                             key(schema::kCountry),  key(schema::kGenre),    key(schema::kProvider),
+                             key(schema::kCrypt),    key(schema::kSid),      key(schema::kVpid),
+                             key(schema::kAudioAc3), key(schema::kAudio),    key(schema::kPmt),
+                             key(schema::kPcr),      key(schema::kTxt)};
   }
   return k;
 }
@@ -116,20 +119,20 @@ void AddService(ServiceBlock b) {
   const auto stored = noSid ? l.TransponderSids.end() : l.TransponderSids.find(b.sid);
   if (stored != l.TransponderSids.end()) {
     xml::XmlNode* first = stored->second;
-    const Text firstName = xml::GetAttribute(first, TXT("name"));
+    const Text firstName = DataAttribute(first, schema::kName);
     // Unticked, nothing is asked and no row is lost.
     DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
     if (Listing.Options.AskDoubleIdents) {
       choice = AskDoubleIdent(
-          xml::GetAttribute(l.CurrentSatellite, TXT("name")),
-          xml::GetAttribute(l.CurrentTransponder, TXT("frequency")) +
-              xml::GetAttribute(l.CurrentTransponder, TXT("polarization")),
-          xml::GetAttribute(first, TXT("sid")), firstName, b.name);
+          DataAttribute(l.CurrentSatellite, schema::kName),
+          DataAttribute(l.CurrentTransponder, schema::kFrequency) +
+              DataAttribute(l.CurrentTransponder, schema::kPolarization),
+          DataAttribute(first, schema::kSid), firstName, b.name);
     }
     switch (choice) {
       case DoubleIdentChoice::KeepFirst: return;
       case DoubleIdentChoice::MergeTwoIntoOne:
-        xml::SetAttribute(first, TXT("name"), firstName + TXT("/") + b.name);
+        SetDataAttribute(first, schema::kName, firstName + TXT("/") + b.name);
         return;
       case DoubleIdentChoice::MergeOneIntoTwo:
         b.name = b.name + TXT("/") + firstName;

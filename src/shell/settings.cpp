@@ -8,6 +8,7 @@
 #include "data/failure_messages.h"
 #include "data/filter_lists.h"
 #include "data/xml_defs.h"
+#include "data/xml_escape.h"
 #include "platform/durable_write.h"
 #include "platform/gui.h"
 #include "receiver/receiver_box.h"
@@ -32,19 +33,7 @@ const DefaultSatellite kDefaultSatellites[] = {
 };
 
 Text EscapeAttribute(const Text& value) {
-  Text out;
-  out.reserve(value.size());
-  for (Char c : value) {
-    if (c == '&')
-      out += TXT("&amp;");
-    else if (c == '<')
-      out += TXT("&lt;");
-    else if (c == '"')
-      out += TXT("&quot;");
-    else
-      out += c;
-  }
-  return out;
+  return EscapeAttributeValue(value, AttributeEscapes::Required);
 }
 
 }  // namespace

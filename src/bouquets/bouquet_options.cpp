@@ -1,0 +1,37 @@
+// Reading the options records of the second and third tabs from their gadgets.
+#include "bouquets/bouquet_options.h"
+
+#include "data/gadgets.h"
+#include "platform/gui.h"
+
+namespace {
+
+bool Ticked(int checkBox) { return gui::GetState(checkBox) == 1; }
+
+}  // namespace
+
+ImportOptions ReadImportOptions() {
+  ImportOptions o;
+  o.ForceComma = Ticked(Gadgets.ForceCommaCheck);
+  o.FtaOnly = Ticked(Gadgets.FtaOnlyCheck);
+  o.FtaMark = gui::GetState(Gadgets.FtaMarkCombo);
+  o.HdtvBouquet = Ticked(Gadgets.HdtvBouquetCheck);
+  o.ServicesFile = Ticked(Gadgets.ServicesFileCheck);
+  o.Enigma2Settings = Ticked(Gadgets.Enigma2Check);
+  return o;
+}
+
+UpdateOptions ReadUpdateOptions() {
+  UpdateOptions o;
+  o.FindWithinSatellite = Ticked(Gadgets.FindWithinSatelliteCheck);
+  o.RemoveNotFound = Ticked(Gadgets.RemoveNotFoundCheck);
+  o.ForceComma = Ticked(Gadgets.ForceCommaCheck);
+  return o;
+}
+
+EditorOptions ReadEditorOptions() {
+  EditorOptions o;
+  o.MoveServices = Ticked(Gadgets.MoveServicesCheck);
+  o.EditMode = Ticked(Gadgets.EditModeCheck);
+  return o;
+}
