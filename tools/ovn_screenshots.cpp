@@ -122,6 +122,22 @@ int main(int argc, char** argv) {
   ok &= Shoot(Gadgets.MainWindow, out / "download_done.png");
   gui::SetText(Gadgets.VersionText, kVersionText);
 
+  // The receiver box filled in, after a send from the right tree.
+  gui::SetState(Gadgets.MainPanel, 2);
+  MainPanelChanged(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MainPanel, gui::kChange);
+  gui::SetText(Gadgets.ReceiverHostString, TXT("192.168.1.20"));
+  gui::SetText(Gadgets.ReceiverPasswordString, TXT("dreambox"));
+  gui::SetState(Gadgets.RememberPasswordCheck, 1);
+  gui::SetText(Gadgets.StatusLine2,
+               TXT("192.168.1.20: sent 9 files, backup in ovn_work/receiver/192.168.1.20/"
+                   "2026-12-13 20-15-07 backup/"));
+  ok &= Shoot(Gadgets.MainWindow, out / "trees_tab_receiver.png");
+  gui::SetText(Gadgets.ReceiverHostString, Text());
+  gui::SetText(Gadgets.ReceiverPasswordString, Text());
+  gui::SetState(Gadgets.RememberPasswordCheck, 0);
+  gui::SetState(Gadgets.MainPanel, 0);
+  MainPanelChanged(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MainPanel, gui::kChange);
+
   int buttons[5];
   const int dialog = OpenDoubleIdentDialog(TXT("HOTBIRD 13B"), TXT("10719V"), TXT("28106"),
                                            TXT("Das Erste HD"), TXT("Das Erste"), buttons);

@@ -11,16 +11,25 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #ifndef _WIN32
 
 bool WriteBytesDurably(const std::filesystem::path& path, const std::string& bytes,
-                       std::string& reason) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                       std::string& reason, FileReaders readers) {
+  const bool ownerOnly = readers == FileReaders::OwnerOnly;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
   if (fd < 0) {
     reason = std::strerror(errno);
+    return false;
+  }
+  // An existing file keeps its mode on open: the bytes come only after the
+  // mode is narrowed.
+  if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+    reason = std::strerror(errno);
+    ::close(fd);
     return false;
   }
   size_t written = 0;
@@ -57,7 +66,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 #else
 
 bool WriteBytesDurably(const std::filesystem::path& path, const std::string& bytes,
-                       std::string& reason) {
+                       std::string& reason, FileReaders) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) {
     reason = std::strerror(errno);
@@ -80,7 +89,7 @@ namespace fs = std::filesystem;
 
 // The new content goes to path + ".new" first; only a completely written,
 // closed and flushed file replaces the old one.
-bool WriteFileAtomically(const Text& path, const std::string& bytes) {
+bool WriteFileAtomically(const Text& path, const std::string& bytes, FileReaders readers) {
   const fs::path target = ToFsPath(path);
   const fs::path temporary = ToFsPath(path + TXT(".new"));
   std::error_code ec;
@@ -89,7 +98,7 @@ bool WriteFileAtomically(const Text& path, const std::string& bytes) {
     return false;
   }
   std::string reason;
-  if (!WriteBytesDurably(temporary, bytes, reason)) {
+  if (!WriteBytesDurably(temporary, bytes, reason, readers)) {
     NoteWriteFailure(reason);
     fs::remove(temporary, ec);
     return false;

@@ -8,10 +8,14 @@
 
 #include "common/text.h"
 
+// Who may read a file written: whoever the system's defaults let, or only its
+// owner (a file holding a password). Ignored where the system has no modes.
+enum class FileReaders { Anyone, OwnerOnly };
+
 // Creates or truncates path and writes bytes, then flushes them to the disk.
 // False with the system's reason (for example "No space left on device").
 bool WriteBytesDurably(const std::filesystem::path& path, const std::string& bytes,
-                       std::string& reason);
+                       std::string& reason, FileReaders readers = FileReaders::Anyone);
 
 // Makes a rename inside folder durable; failures are of no consequence.
 void SyncFolder(const std::filesystem::path& folder);
@@ -19,4 +23,5 @@ void SyncFolder(const std::filesystem::path& folder);
 // Writes bytes to a file beside path (path + ".new"), flushes it to the disk
 // and renames it over path, so that path holds either its old content or the
 // whole new content, never a part. A failure's reason goes to LastWriteFailure.
-bool WriteFileAtomically(const Text& path, const std::string& bytes);
+bool WriteFileAtomically(const Text& path, const std::string& bytes,
+                         FileReaders readers = FileReaders::Anyone);

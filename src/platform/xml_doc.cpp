@@ -1074,9 +1074,9 @@ std::string SaveToBytes(int slot) {
   return out;
 }
 
-bool SaveFile(int slot, const Text& path) {
+bool SaveFile(int slot, const Text& path, FileReaders readers) {
   if (!IsLoaded(slot)) return false;
-  return WriteFileAtomically(path, SaveToBytes(slot));
+  return WriteFileAtomically(path, SaveToBytes(slot), readers);
 }
 
 }  // namespace xml

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/durable_write.h"  // FileReaders
 #include "common/text.h"
 
 namespace xml {
@@ -118,7 +119,7 @@ void Relayout(int slot);
 // ', LF and CR as &amp; &lt; &gt; &quot; &apos; &#10; &#13;. The file is
 // written beside path and renamed over it, so a failed save leaves the old
 // file whole. False when the slot is empty or the file could not be written.
-bool SaveFile(int slot, const Text& path);
+bool SaveFile(int slot, const Text& path, FileReaders readers = FileReaders::Anyone);
 // The bytes SaveFile would write.
 std::string SaveToBytes(int slot);
 

@@ -6,6 +6,7 @@
 #include "enigma2/enigma2_handlers.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
+#include "receiver/receiver_box.h"
 #include "shell/satellites_tab.h"
 
 const Text kMainWindowTitle = TXT("Orbvane in XML, <eXpat/> compatible");
@@ -236,6 +237,7 @@ void BuildMainWindow() {
   // settings folder besides what the bouquets module's take.
   RegisterEnigma2Handlers();
   RegisterBouquetHandlers();
+  RegisterReceiverHandlers();
 }
 
 int MainPanelChanged(int, int, int, int) {

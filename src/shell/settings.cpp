@@ -11,6 +11,7 @@
 #include "data/xml_escape.h"
 #include "platform/durable_write.h"
 #include "platform/gui.h"
+#include "receiver/receiver_box.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
 
@@ -207,6 +208,7 @@ void LoadSettings() {
   gui::SetState(Gadgets.Enigma2Check,
                 FlagIsSet(xml::RootElement(SettingsDoc), TXT("enigma2_settings")) ? 1 : 0);
   RestoreMainWindowSize();
+  RestoreReceiverAddress(xml::RootElement(SettingsDoc));
 }
 
 void WriteBouquetEntries(int listGadget, const Text& listName) {
@@ -262,10 +264,13 @@ void SaveSettingsAndExit() {
   WriteBouquetEntries(Gadgets.LanguageFilterList, TXT("language"));
 
   StoreMainWindowSize();
+  // A remembered password makes the settings file its owner's alone.
+  const bool holdsPassword = StoreReceiverAddress(root);
   bool saved = true;
   if (root) {
     xml::Relayout(SettingsDoc);
-    saved = xml::SaveFile(SettingsDoc, kSettingsFile);
+    saved = xml::SaveFile(SettingsDoc, kSettingsFile,
+                          holdsPassword ? FileReaders::OwnerOnly : FileReaders::Anyone);
     if (!saved) ShowWriteError(Folders.ProgramFolder + kSettingsFile);
   }
   xml::FreeSlot(SettingsDoc);
