@@ -114,14 +114,14 @@ void FillRightTree(const std::vector<Text>& lines) {
     const BouquetEntry entry = ParseEntryLine(lines[i]);
     if (i == 1) {
       gui::AddItem(Gadgets.RightTree, -1, entry.BouquetType, 0, 0);
-      Bouquets.RightNodes.push_back(BouquetNode{0, 0, entry});
+      Bouquets.RightNodes.push_back(BouquetNode{0, 0, entry, nullptr});
     }
     if (i == 1 || entry.BouquetName != lastName) {
       gui::AddItem(Gadgets.RightTree, -1, entry.BouquetName, 0, 1);
-      Bouquets.RightNodes.push_back(BouquetNode{1, 0, entry});
+      Bouquets.RightNodes.push_back(BouquetNode{1, 0, entry, nullptr});
     }
     gui::AddItem(Gadgets.RightTree, -1, entry.ServiceName, 0, 2);
-    Bouquets.RightNodes.push_back(BouquetNode{2, 0, entry});
+    Bouquets.RightNodes.push_back(BouquetNode{2, 0, entry, nullptr});
     lastName = entry.BouquetName;
   }
 }

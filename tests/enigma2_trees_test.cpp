@@ -245,9 +245,11 @@ TEST_F(Enigma2TreesTest, RealListsGoThroughATreeUnchanged) {
       "nodes LeftTree\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
-  for (const std::string& name : FileNamesIn(lists / "receiver"))
-    if (name == "lamedb" || name.rfind("userbouquet.", 0) == 0)
+  for (const std::string& name : FileNamesIn(lists / "receiver")) {
+    if (name == "lamedb" || name.rfind("userbouquet.", 0) == 0) {
       EXPECT_EQ(ReadBytes(fs::path("receiver") / name), ReadBytes(lists / "receiver" / name)) << name;
+    }
+  }
   const std::string right = Block(r.out, "RightTree nodes=");
   const std::string left = Block(r.out, "LeftTree nodes=");
   ASSERT_FALSE(right.empty());

@@ -228,7 +228,9 @@ TEST_F(ReceiverSend, FailuresNameTheStepAndLeaveTheReceiversFiles) {
     const std::string text = TextToUtf8(error);
     for (const char* part : c.parts) EXPECT_NE(text.find(part), std::string::npos) << text;
     EXPECT_EQ(text.find(c.password), std::string::npos) << text;
-    if (!c.removeFolder) EXPECT_EQ(FilesIn(enigma2_), ReceiverFiles());
+    if (!c.removeFolder) {
+      EXPECT_EQ(FilesIn(enigma2_), ReceiverFiles());
+    }
     EXPECT_TRUE(web.Requests().empty());
     if (c.removeFolder) WriteFiles(enigma2_, ReceiverFiles());
   }

@@ -61,7 +61,7 @@ class ServiceUpdateTest : public ::testing::Test {
   void Append(int tree, std::vector<BouquetNode>& nodes, int level, const BouquetEntry& entry,
               const Text& text) {
     gui::AddItem(tree, -1, text, 0, level);
-    nodes.push_back(BouquetNode{level, 0, entry});
+    nodes.push_back(BouquetNode{level, 0, entry, nullptr});
   }
 
   std::vector<std::string> Messages() {

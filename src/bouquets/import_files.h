@@ -1,6 +1,8 @@
-// The DreamboxEdit import files: one bouquet file per ticked filter row and
-// kind of service, the HDTV/3DTV bouquet, the combined file and the services
-// import file, all written from the loaded data file.
+// The "Bouquets + Services" tab and the DreamboxEdit import files: one bouquet
+// file per ticked filter row and kind of service, the HDTV/3DTV bouquet, the
+// combined file and the services import file, all written from the loaded
+// data file. import_tab.cpp holds the tab's handlers, bouquet_files.cpp the
+// bouquet files, services.cpp the services file and utils.cpp what they share.
 #pragma once
 
 #include <vector>
@@ -8,6 +10,21 @@
 #include "bouquets/bouquet_format.h"
 #include "bouquets/bouquet_options.h"
 #include "common/text.h"
+
+// Handlers of the "Bouquets + Services" tab.
+int ListPanelChanged(int window, int eventKind, int gadget, int eventType);
+int IgnoreFilterListEvent(int window, int eventKind, int gadget, int eventType);
+int HdtvBouquetChanged(int window, int eventKind, int gadget, int eventType);
+int FtaOnlyChanged(int window, int eventKind, int gadget, int eventType);
+int LoadBouquetsPressed(int window, int eventKind, int gadget, int eventType);
+int TickFilterListPressed(int window, int eventKind, int gadget, int eventType);
+int MakeImportPressed(int window, int eventKind, int gadget, int eventType);
+// True when the data file and the four list files are loaded; otherwise the
+// status line says which is missing.
+bool ImportDocumentsLoaded();
+// The import files with the options given: the bouquet files and, when asked
+// for, the services file; the status line tells how it went.
+void MakeImportFiles(const ImportOptions& options);
 
 // Kinds of bouquet, the index of the current and combined lists.
 enum BouquetKind : int { kTvKind = 0, kHdtvKind = 1, kRadioKind = 2 };

@@ -137,3 +137,5 @@ bool FindService(BouquetEntry& entry, bool within, bool forceComma);
 // ---- the run ------------------------------------------------------------------------
 // Updates every service item of the tree (LeftTree or RightTree).
 void UpdateServices(int tree, const UpdateOptions& options);
+// Handler of UpdateLeftButton and UpdateRightButton.
+int UpdateTreePressed(int window, int eventKind, int gadget, int eventType);

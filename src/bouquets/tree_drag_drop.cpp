@@ -2,6 +2,8 @@
 // only the source tree and the dragged item; the drop copies every marked item
 // of the source, in tree order, to a place chosen from the dragged item's level
 // and the item under the drop point.
+#include "bouquets/tree_editor.h"
+
 #include <vector>
 
 #include "bouquets/bouqets.h"

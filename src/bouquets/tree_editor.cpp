@@ -1,5 +1,7 @@
 // The "Drag/Drop bouquets" tab: the tree handlers, marking with the mouse and
 // the Shift key, renaming in edit mode, deleting marked items.
+#include "bouquets/tree_editor.h"
+
 #include <vector>
 
 #include "bouquets/bouqets.h"

@@ -1,5 +1,7 @@
 // The two bouquet trees and their node lists: which state belongs to which
 // tree, loading a bouquet list file into a tree, and clearing a tree.
+#include "bouquets/tree_editor.h"
+
 #include <vector>
 
 #include "bouquets/bouqets.h"

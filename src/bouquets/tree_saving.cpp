@@ -1,5 +1,7 @@
 // Saving a tree as a bouquet list file: every service item becomes one line,
 // numbered and named after the bouquet and type items above it.
+#include "bouquets/tree_editor.h"
+
 #include <fstream>
 #include <vector>
 

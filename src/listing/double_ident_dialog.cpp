@@ -1,5 +1,6 @@
 // The question about two services with one service id in a transponder: a
 // small window of its own with its own wait loop, left only by its buttons.
+#include "listing/double_ident_dialog.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
 #include "data/gadgets.h"

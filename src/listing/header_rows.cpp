@@ -1,6 +1,8 @@
 // Transponder header tables: their twelve cells into one header line of the
 // reduced file, and a header line into a transponder element; the satellite
 // element of a page.
+#include "listing/block_parser.h"
+
 #include <initializer_list>
 
 #include "listing/htmllib.h"

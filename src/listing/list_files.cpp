@@ -1,5 +1,7 @@
 // The four list files of a download (countries, genres, providers, audio
 // languages) and the countries derived from the providers.
+#include "listing/list_files.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -3,6 +3,8 @@
 // around the pages of one press: the session that fetches them ahead and the
 // progress bar. While a page comes, the window's events are taken and
 // dropped and the bytes received are shown.
+#include "listing/page_fetch.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>

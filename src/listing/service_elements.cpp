@@ -1,6 +1,8 @@
 // Service blocks of the reduced file into service elements of the current
 // transponder, collecting the countries, genres, providers and audio
 // languages met.
+#include "listing/block_parser.h"
+
 #include <vector>
 
 #include "common/character_references.h"

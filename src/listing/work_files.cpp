@@ -1,5 +1,7 @@
 // The temporary and reduced files of a page: this program's own plain text,
 // read and written in the build's plain-text encoding.
+#include "listing/work_files.h"
+
 #include <string>
 
 #include "common/encoding.h"
