@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   const std::vector<Enigma2Bouquet> large = MakeBouquets(40000, 100);
   Enigma2WriteReport report;
   Text error;
-  const Timing writing = Best([&] { ok = WriteEnigma2Folder(writeFolder, large, options, report, error) && ok; });
+  const Timing writing =
+      Best([&] { ok = WriteEnigma2Folder(writeFolder, large, options, report, error) && ok; });
   const int writtenServices = report.Services;
 
   ok = WriteEnigma2Folder(readFolder, MakeBouquets(10000, 300), options, report, error) && ok;
@@ -55,15 +56,22 @@ int main(int argc, char** argv) {
 
   std::printf("write: %d services in 100 bouquets (lamedb %.1f MB)\n", writtenServices,
               static_cast<double>(lamedbSize) / (1 << 20));
-  std::printf("writing the folder:          %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n", writing.cpuMs,
-              writing.wallMs, kWriteGoalMs);
+  std::printf(
+      "writing the folder:          %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n",
+      writing.cpuMs, writing.wallMs, kWriteGoalMs);
   std::printf("read: %zu items in %zu bouquets\n", items, folder.Bouquets.size());
-  std::printf("reading the folder:          %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n", reading.cpuMs,
-              reading.wallMs, kReadGoalMs);
-  std::printf("reading it into a tree:       %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n", tree.cpuMs,
-              tree.wallMs, kReadGoalMs);
-  ok = ok && treeCorrect && writtenServices == 40000 && items == 10000 && folder.Bouquets.size() == 300;
+  std::printf(
+      "reading the folder:          %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n",
+      reading.cpuMs, reading.wallMs, kReadGoalMs);
+  std::printf(
+      "reading it into a tree:       %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n",
+      tree.cpuMs, tree.wallMs, kReadGoalMs);
+  ok = ok && treeCorrect && writtenServices == 40000 && items == 10000 &&
+       folder.Bouquets.size() == 300;
   if (!ok) std::printf("writing or reading failed: %s\n", TextToUtf8(error).c_str());
-  std::printf("%s\n", ok && writing.cpuMs < kWriteGoalMs && reading.cpuMs < kReadGoalMs && tree.cpuMs < kReadGoalMs ? "PASS" : "FAIL");
+  std::printf("%s\n", ok && writing.cpuMs < kWriteGoalMs && reading.cpuMs < kReadGoalMs &&
+                              tree.cpuMs < kReadGoalMs
+                          ? "PASS"
+                          : "FAIL");
   return 0;
 }

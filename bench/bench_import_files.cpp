@@ -7,8 +7,8 @@
 // is printed beside it).
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,16 +17,16 @@
 #include <system_error>
 
 #include "bouquets/bouqets.h"
-#include "data/filter_lists.h"
 #include "bouquets/import_files.h"
 #include "common/files.h"
+#include "data/filter_lists.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/gui_headless.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
 #include "shell/settings.h"
-#include "data/xml_defs.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,8 @@ constexpr int kTranspondersPerSatellite = 100;
 constexpr int kServicesPerTransponder = 100;  // 40,000 services
 constexpr int kCountries = 60, kProviders = 200, kGenres = 40, kLanguages = 30;
 // Ticked rows: 40 countries, 30 providers, 20 genres and 10 languages.
-constexpr int kTickedCountries = 40, kTickedProviders = 30, kTickedGenres = 20, kTickedLanguages = 10;
+constexpr int kTickedCountries = 40, kTickedProviders = 30, kTickedGenres = 20,
+              kTickedLanguages = 10;
 constexpr int kRuns = 3;
 constexpr double kGoalMs = 1000.0;
 
@@ -55,11 +56,12 @@ std::string MakeDataFile() {
   int sid = 1;
   for (int sat = 0; sat < kSatellites; ++sat) {
     out += "   <satellite name=\"Satellite " + std::to_string(sat) + "\" position=\"" +
-           std::to_string(sat * 7) + ".2E\" url=\"https://example.invalid/" + std::to_string(sat) + "\">\r\n";
+           std::to_string(sat * 7) + ".2E\" url=\"https://example.invalid/" + std::to_string(sat) +
+           "\">\r\n";
     for (int tp = 0; tp < kTranspondersPerSatellite; ++tp) {
-      out += "      <transponder frequency=\"" + std::to_string(10700 + tp * 5) + ".5\" polarization=\"" +
-             (tp % 2 ? "V" : "H") + "\" nid=\"1\" tid=\"" + std::to_string(1000 + tp) +
-             "\" msys=\"DVB-S2\" mtyp=\"" + (tp % 3 ? "8PSK" : "QPSK") +
+      out += "      <transponder frequency=\"" + std::to_string(10700 + tp * 5) +
+             ".5\" polarization=\"" + (tp % 2 ? "V" : "H") + "\" nid=\"1\" tid=\"" +
+             std::to_string(1000 + tp) + "\" msys=\"DVB-S2\" mtyp=\"" + (tp % 3 ? "8PSK" : "QPSK") +
              "\" symbol_rate=\"22000\" fec_inner=\"2/3\">\r\n";
       for (int sv = 0; sv < kServicesPerTransponder; ++sv, ++sid) {
         const int pid = 100 + sv * 10;
@@ -86,7 +88,8 @@ std::string MakeDataFile() {
 
 void WriteListFile(const fs::path& path, const char* root, const char* element, int count,
                    const std::function<std::string(int)>& name, bool withAbbreviation = false) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<" + std::string(root) + ">\r\n";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<" + std::string(root) + ">\r\n";
   for (int i = 0; i < count; ++i) {
     out += "   <" + std::string(element) + " name=\"" + name(i) + "\"";
     if (withAbbreviation) out += " abbreviation=\"" + Abbreviation(i) + "\"";
@@ -161,10 +164,12 @@ int main(int argc, char** argv) {
   size_t walked = 0;
   const Timing walk = Best([&] { walked = PlainWalk(); });
   const Timing generation = Best([&] {
-    MakeImportPressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MakeImportButton, gui::kLeftClick);
+    MakeImportPressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MakeImportButton,
+                      gui::kLeftClick);
   });
   size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(dir / "ALL", ec)) files += entry.is_regular_file();
+  for (const auto& entry : fs::directory_iterator(dir / "ALL", ec))
+    files += entry.is_regular_file();
   const uintmax_t combinedSize = fs::file_size(dir / "ALL" / "Bouquet_Orbvane_ALL.txt", ec);
   ok = ok && walked > 0 && headless::DialogLog().empty() &&
        gui::GetText(Gadgets.VersionText) == TXT("Created services file.");
@@ -175,11 +180,13 @@ int main(int argc, char** argv) {
               kSatellites * kTranspondersPerSatellite * kServicesPerTransponder, ticked);
   std::printf("files written:               %zu (combined file %.1f MB)\n", files,
               static_cast<double>(combinedSize) / (1 << 20));
-  std::printf("plain walk:                  %8.1f ms processor, %8.1f ms wall\n", walk.cpuMs, walk.wallMs);
-  std::printf("generation (all files):      %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n",
-              generation.cpuMs, generation.wallMs, kGoalMs);
-  std::printf("generation / plain walk:     %8.1f (wall %.1f)\n", generation.cpuMs / std::max(walk.cpuMs, 0.001),
-              generation.wallMs / walk.wallMs);
+  std::printf("plain walk:                  %8.1f ms processor, %8.1f ms wall\n", walk.cpuMs,
+              walk.wallMs);
+  std::printf(
+      "generation (all files):      %8.1f ms processor, %8.1f ms wall (goal under %.0f ms)\n",
+      generation.cpuMs, generation.wallMs, kGoalMs);
+  std::printf("generation / plain walk:     %8.1f (wall %.1f)\n",
+              generation.cpuMs / std::max(walk.cpuMs, 0.001), generation.wallMs / walk.wallMs);
   if (!ok) std::printf("the generation failed or showed a message\n");
   std::printf("%s\n", ok && generation.cpuMs < kGoalMs ? "PASS" : "FAIL");
   return 0;

@@ -56,8 +56,9 @@ int main() {
   std::vector<net::PageRequest> sequential, ahead;
   for (int i = 0; i < kPages; ++i) {
     // Each page its own URL, as the satellites of a run have.
-    const Text url = Utf8ToText(server.baseUrl + "/page/hotbird?size=" +
-                                std::to_string(kPageBytes) + "&n=" + std::to_string(i));
+    const Text url =
+        Utf8ToText(server.baseUrl + "/page/hotbird?size=" + std::to_string(kPageBytes) +
+                   "&n=" + std::to_string(i));
     const std::string name = "sat" + std::to_string(i) + ".html";
     sequential.push_back({url, FromFsPath(dir / "sequential" / name)});
     ahead.push_back({url, FromFsPath(dir / "session" / name)});
@@ -95,8 +96,9 @@ int main() {
   std::printf("%d pages of %d bytes, %s ms latency, %s bytes/s per connection\n", kPages,
               kPageBytes, kLatencyMs, kBytesPerSecond);
   std::printf("one connection per page, one after the other: %.2f s\n", oneByOne);
-  std::printf("session, fetched ahead:                       %.2f s (%.2f of it; goal at most 0.33)\n",
-              fetchedAhead, ratio);
+  std::printf(
+      "session, fetched ahead:                       %.2f s (%.2f of it; goal at most 0.33)\n",
+      fetchedAhead, ratio);
   std::printf("all transfers succeeded: %s; same files: %s\n", ok ? "yes" : "no",
               same ? "yes" : "no");
   const bool pass = ok && same && ratio <= 1.0 / 3;

@@ -18,11 +18,11 @@
 #include "bouquets/service_update.h"
 #include "common/encoding.h"
 #include "common/files.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/gui_headless.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
-#include "data/xml_defs.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +34,10 @@ constexpr int kServices = 40;       // per transponder
 constexpr int kExportLines = 7500;
 constexpr double kGoalSeconds = 0.3;
 
-const char* const kNames[] = {"Das Erste HD", "ZDF HD", "3sat HD", "arte HD", "KiKA HD",
-                              "phoenix HD", "ONE HD", "tagesschau24 HD", "BR Fernsehen Nord HD",
-                              "hr-fernsehen HD", "MDR Sachsen HD", "NDR FS NDS HD"};
+const char* const kNames[] = {"Das Erste HD",    "ZDF HD",          "3sat HD",
+                              "arte HD",         "KiKA HD",         "phoenix HD",
+                              "ONE HD",          "tagesschau24 HD", "BR Fernsehen Nord HD",
+                              "hr-fernsehen HD", "MDR Sachsen HD",  "NDR FS NDS HD"};
 
 struct Service {
   int satellite, transponder, sid, mhz;
@@ -90,11 +91,14 @@ std::vector<Text> MakeExport(const std::vector<Service>& services) {
     const unsigned kind = random() % 20;
     int khz = s.mhz * 1000 + static_cast<int>(random() % 400) - 200;
     if (kind == 0) khz += 40000;  // moved: found by the second pass
-    const std::string sid = kind == 1 ? "99" + std::to_string(s.sid) : std::to_string(s.sid);  // gone
+    const std::string sid =
+        kind == 1 ? "99" + std::to_string(s.sid) : std::to_string(s.sid);  // gone
     std::string position = Position(s.satellite);
     position = (position.back() == 'W' ? "-" : "") + position.substr(0, position.size() - 1);
-    const std::string satName = kind == 2 ? "Renamed" : Position(s.satellite) + " Sat " + std::to_string(s.satellite);
-    const std::string vpid = std::to_string(kind < 6 ? 5000 : 101 + (s.sid - 1000) % kServices * 10);
+    const std::string satName =
+        kind == 2 ? "Renamed" : Position(s.satellite) + " Sat " + std::to_string(s.satellite);
+    const std::string vpid =
+        std::to_string(kind < 6 ? 5000 : 101 + (s.sid - 1000) % kServices * 10);
     const std::string line = "0\t" + std::to_string(i) + "\tUser Bouquets TV\tBouquet " +
                              std::to_string(i / 100) + "\t" + s.name + "\tARD\t25\t" + position +
                              "\t" + satName + "\t" + std::to_string(khz) + "\t22000000\t" +
@@ -149,7 +153,8 @@ std::vector<Text> ServiceEntries() {
   for (const BouquetNode& node : Bouquets.RightNodes) {
     if (node.level != 2) continue;
     Text columns;
-    for (int c = 1; c <= kEntryColumnCount; ++c) columns += EntryColumnText(node.entry, c) + TXT("\t");
+    for (int c = 1; c <= kEntryColumnCount; ++c)
+      columns += EntryColumnText(node.entry, c) + TXT("\t");
     entries.push_back(columns);
   }
   return entries;

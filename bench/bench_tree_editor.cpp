@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
   BuildMainWindow();
 
   tree_bench::Backend backend;
-  backend.answerFileRequester = [](const fs::path& file) { headless::QueueFileAnswer(FromFsPath(file)); };
+  backend.answerFileRequester = [](const fs::path& file) {
+    headless::QueueFileAnswer(FromFsPath(file));
+  };
   backend.holdShift = [](bool down) { headless::UserShift(down); };
   const tree_bench::Figures f = tree_bench::Run(backend, dir);
   tree_bench::Print("headless", f);

@@ -23,9 +23,10 @@ namespace {
 constexpr size_t kTargetBytes = size_t(50) << 20;
 constexpr int kRuns = 3;
 
-const char* const kNames[] = {"Das Erste HD", "ZDF HD", "3sat HD", "arte HD", "KiKA HD",
-                              "phoenix HD", "ONE HD", "tagesschau24 HD", "BR Fernsehen Nord HD",
-                              "hr-fernsehen HD", "MDR Sachsen HD", "NDR FS NDS HD"};
+const char* const kNames[] = {"Das Erste HD",    "ZDF HD",          "3sat HD",
+                              "arte HD",         "KiKA HD",         "phoenix HD",
+                              "ONE HD",          "tagesschau24 HD", "BR Fernsehen Nord HD",
+                              "hr-fernsehen HD", "MDR Sachsen HD",  "NDR FS NDS HD"};
 const char* const kProviders[] = {"ARD", "ZDFvision", "ORF", "SRG", "BetaDigital"};
 const char* const kGenres[] = {"General", "News", "Kids", "Culture", "Sport"};
 
@@ -42,7 +43,8 @@ std::string MakeDataFile() {
     for (int tp = 0; tp < 120 && out.size() < kTargetBytes; ++tp) {
       out += "      <transponder frequency=\"" + std::to_string(10700 + tp * 5) +
              "\" polarization=\"" + (tp % 2 ? "V" : "H") + "\" nid=\"1\" tid=\"" +
-             std::to_string(1000 + tp) + "\" msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"22000\" "
+             std::to_string(1000 + tp) +
+             "\" msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"22000\" "
              "fec_inner=\"2/3\">\r\n";
       for (int sv = 0; sv < 40; ++sv, ++sid) {
         const int pid = 5100 + sv * 10;
@@ -76,8 +78,8 @@ bool BareParse(const std::string& bytes) {
   XML_Parser p = XML_ParserCreate(nullptr);
   XML_SetElementHandler(p, NoStart, NoEnd);
   XML_SetCharacterDataHandler(p, NoText);
-  const bool ok = XML_Parse(p, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) ==
-                  XML_STATUS_OK;
+  const bool ok =
+      XML_Parse(p, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
   XML_ParserFree(p);
   return ok;
 }

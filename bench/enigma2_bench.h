@@ -85,7 +85,8 @@ inline std::vector<Enigma2Bouquet> MakeBouquets(int services, int bouquets) {
 // the time, and whether the tree then holds every bouquet and service.
 inline Timing ReadIntoTree(const Text& folder, int bouquets, int services, bool& correct) {
   const int tree = Gadgets.RightTree;
-  const Timing t = Best([&] { correct = LoadEnigma2FolderIntoTree(tree, folder); }, [&] { ClearTree(tree); });
+  const Timing t =
+      Best([&] { correct = LoadEnigma2FolderIntoTree(tree, folder); }, [&] { ClearTree(tree); });
   int bouquetItems = 0, serviceItems = 0;
   for (const BouquetNode& node : *TreeNodes(tree)) {
     bouquetItems += node.level == kBouquetLevel;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,9 +15,9 @@
 
 #include "../tests/listing_page_builder.h"
 #include "common/files.h"
+#include "data/xml_defs.h"
 #include "listing/htmllib.h"
 #include "platform/xml_doc.h"
-#include "data/xml_defs.h"
 
 namespace page_bench {
 
@@ -31,8 +31,9 @@ constexpr int kRuns = 5;
 
 inline std::string MakePage(size_t pageBytes = kPageBytes) {
   using namespace page_builder;
-  const char* const names[] = {"Das Erste HD", "ZDF HD", "3sat HD", "arte HD", "KiKA HD", "phoenix HD",
-                               "Rai 1 HD", "Rai 2", "TVE Internacional", "France 24"};
+  const char* const names[] = {"Das Erste HD",      "ZDF HD",     "3sat HD",  "arte HD",
+                               "KiKA HD",           "phoenix HD", "Rai 1 HD", "Rai 2",
+                               "TVE Internacional", "France 24"};
   const char* const countries[] = {"Germany", "Italy", "Spain", "France", "Austria"};
   const char* const providers[] = {"ARD", "ZDFvision", "RAI", "Sky Italia", "ORF"};
   std::string tables = SatelliteTable();
@@ -72,7 +73,8 @@ inline double Seconds(const std::function<void()>& work) {
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
 }
@@ -103,7 +105,8 @@ inline bool Run(const char* backend, int argc = 0, char** argv = nullptr) {
   const double megabytes = static_cast<double>(page.size()) / (1 << 20);
 
   size_t lines = 0;
-  const double readSeconds = Seconds([&] { lines = ReadLines(fs::path("ovn_work") / "bench.html"); });
+  const double readSeconds =
+      Seconds([&] { lines = ReadLines(fs::path("ovn_work") / "bench.html"); });
   int transponders = 0;
   double bestReduction = 1e9, bestParsing = 1e9;
   const double reduceSeconds = Seconds([&] {
@@ -122,10 +125,11 @@ inline bool Run(const char* backend, int argc = 0, char** argv = nullptr) {
   const double rate = megabytes / reduceSeconds;
   std::printf("backend: %s\n", backend);
   std::printf("page: %.1f MB, %zu lines, %d transponders\n", megabytes, lines, transponders);
-  std::printf("reading line by line:  %8.1f ms  %8.1f MB/s\n", readSeconds * 1000, megabytes / readSeconds);
+  std::printf("reading line by line:  %8.1f ms  %8.1f MB/s\n", readSeconds * 1000,
+              megabytes / readSeconds);
   std::printf("reduction and parsing: %8.1f ms  %8.1f MB/s\n", reduceSeconds * 1000, rate);
-  std::printf("  of which reduction:  %8.1f ms, parsing: %.1f ms (best runs)\n", bestReduction * 1000,
-              bestParsing * 1000);
+  std::printf("  of which reduction:  %8.1f ms, parsing: %.1f ms (best runs)\n",
+              bestReduction * 1000, bestParsing * 1000);
   std::printf("ratio reduction/reading: %.1f\n", reduceSeconds / readSeconds);
   const bool pass = rate >= kGoalMegabytesPerSecond;
   std::printf("%s: goal %.0f MB/s\n", pass ? "PASS" : "FAIL", kGoalMegabytesPerSecond);

@@ -45,11 +45,15 @@ struct Figures {
   bool correct = true;
 };
 
-inline std::string Line(int bouquet, int seq, const char* type, const std::string& name, int service) {
+inline std::string Line(int bouquet, int seq, const char* type, const std::string& name,
+                        int service) {
   const std::string sid = std::to_string(1000 + service);
   return std::to_string(bouquet) + "\t" + std::to_string(seq) + "\t" + type + "\t" + name +
-         "\tService " + std::to_string(service) + "\tProvider\t1\t19.2\t19.2E Astra 1KR\t11494000\t"
-         "22000000\tH\t2/3\t" + sid + "\t03FB\t0001\t12582912\t0\t1601\t1602\t1604\t1601\t1606\t0\t"
+         "\tService " + std::to_string(service) +
+         "\tProvider\t1\t19.2\t19.2E Astra 1KR\t11494000\t"
+         "22000000\tH\t2/3\t" +
+         sid +
+         "\t03FB\t0001\t12582912\t0\t1601\t1602\t1604\t1601\t1606\t0\t"
          "DVB-S2\t8PSK\n";
 }
 
@@ -107,13 +111,15 @@ inline Figures Run(Backend& backend, const fs::path& folder) {
   gui::SetState(Gadgets.MainPanel, 2);
 
   f.load = Load(backend, file, Gadgets.LoadLeftButton);
-  f.correct &= gui::CountItems(left) == kItems && static_cast<int>(TreeNodes(left)->size()) == kItems;
+  f.correct &=
+      gui::CountItems(left) == kItems && static_cast<int>(TreeNodes(left)->size()) == kItems;
   Load(backend, file, Gadgets.LoadRightButton);
 
   f.mark = MarkRange(backend, left);
   f.correct &= Marked(left) == kMarked;
   auto t0 = std::chrono::steady_clock::now();
-  DeleteTreePressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.DeleteLeftButton, gui::kLeftClick);
+  DeleteTreePressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.DeleteLeftButton,
+                    gui::kLeftClick);
   f.remove = Since(t0);
   f.correct &= gui::CountItems(left) == kItems - kMarked &&
                static_cast<int>(TreeNodes(left)->size()) == kItems - kMarked;
@@ -125,8 +131,9 @@ inline Figures Run(Backend& backend, const fs::path& folder) {
   t0 = std::chrono::steady_clock::now();
   DropItems(left, right, 2 + kMarked - 1, ReadEditorOptions());
   f.drop = Since(t0);
-  f.correct &= gui::CountItems(left) == kItems && static_cast<int>(TreeNodes(left)->size()) == kItems &&
-               Marked(right) == 0 && gui::GetItemText(left, 2) == TXT("Service 0");
+  f.correct &= gui::CountItems(left) == kItems &&
+               static_cast<int>(TreeNodes(left)->size()) == kItems && Marked(right) == 0 &&
+               gui::GetItemText(left, 2) == TXT("Service 0");
   return f;
 }
 

@@ -50,18 +50,21 @@ TEST_F(BouquetFormatTest, FileHasCrLfHeaderAndLfEntryLinesWithTrimmedValues) {
   ASSERT_TRUE(FinishEntryFile(file));
 
   const std::string expected =
-      "Bouquetnumber\tSequence nr in Bouquet\tBouquet Type\tBouquet Name\tService Name\tPackage\tType\t"
+      "Bouquetnumber\tSequence nr in Bouquet\tBouquet Type\tBouquet Name\tService "
+      "Name\tPackage\tType\t"
       "Satellite position\tSatellite name\tFrequency\tSymbolrate\tPolarization\tFEC\tService ID\t"
       "Transponder ID\tNetwork ID\tNamespace\tChannelnumber\tVideo PID\tAudio PID\tTeletext PID\t"
       "PCR PID\tAC3 PID\tFlags\tSystem\tModulation\r\n"
-      "-2\t0\tUser Bouquets TV\tGermany\tDas Erste HD\tARD\t25\t19.2\t19.2E Astra\t11494000\t22000000\t"
+      "-2\t0\tUser Bouquets TV\tGermany\tDas Erste HD\tARD\t25\t19.2\t19.2E "
+      "Astra\t11494000\t22000000\t"
       "H\t2/3\t10301\t1019\t1\t12582912\t0\t5101\t5102\t\t\t\t0\tDVB-S2\t8PSK\n"
       "Das Erste HD\tARD\t25\t19.2\t19.2E Astra\t11494000\t22000000\t"
       "H\t2/3\t10301\t1019\t1\t12582912\t0\t5101\t5102\t\t\t\t0\tDVB-S2\t8PSK\n";
   EXPECT_EQ(ReadBytes("b.txt"), expected);
   ASSERT_EQ(headless::DialogLog().size(), 1u);
   EXPECT_EQ(headless::DialogLog()[0].title, TXT("Service ID error"));
-  EXPECT_EQ(headless::DialogLog()[0].text, TXT("Skipping: \n19.2E Astra\n Das Erste HD \n11494000H"));
+  EXPECT_EQ(headless::DialogLog()[0].text,
+            TXT("Skipping: \n19.2E Astra\n Das Erste HD \n11494000H"));
   EXPECT_EQ(TextToUtf8(EntryHeaderLine(false)).substr(0, 13), "Service Name\t");
 }
 

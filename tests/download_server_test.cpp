@@ -23,7 +23,8 @@ std::string FilterListsOf(const std::string& dump) {
 
 size_t Count(const std::string& text, const std::string& pattern) {
   size_t n = 0;
-  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1)) ++n;
+  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1))
+    ++n;
   return n;
 }
 
@@ -35,8 +36,8 @@ class DownloadServerTest : public ::testing::Test {
     SKIP_WITHOUT_LISTING_SERVER(*server_);
     CopyFlagPictures();
     fs::create_directories("out");
-    listing_site::WriteSettings(*server_, std::string(listing_site::kHotbird) + listing_site::kSmallSat +
-                                              listing_site::kAstra);
+    listing_site::WriteSettings(*server_, std::string(listing_site::kHotbird) +
+                                              listing_site::kSmallSat + listing_site::kAstra);
   }
 
   // The page the server sends for a generator page name.
@@ -55,7 +56,9 @@ std::unique_ptr<listing_test::ListingServer> DownloadServerTest::server_;
 TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFilesAndFilterLists) {
   const ScenarioResult r = RunScenario(std::string(listing_site::kDownloadSteps) +
                                        "no\n"
-                                       "expect VersionText \"" + listing_site::kSummary + "\"\n"
+                                       "expect VersionText \"" +
+                                       listing_site::kSummary +
+                                       "\"\n"
                                        "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
 
@@ -71,7 +74,8 @@ TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFiles
   for (size_t i = 0; i < positions.size(); ++i)
     EXPECT_EQ(requests[i].rfind("/freqs.php?&pos=" + positions[i] + " 200 ", 0), 0u) << requests[i];
   // The small page: the question after the download, answered No.
-  EXPECT_NE(r.out.find("question \"Download failed or small file size ?\" \"Small Sat\\r Try downloading again ?\" -> No"),
+  EXPECT_NE(r.out.find("question \"Download failed or small file size ?\" \"Small Sat\\r Try "
+                       "downloading again ?\" -> No"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(Count(r.out, "question "), 1u) << r.out;
@@ -79,29 +83,35 @@ TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFiles
   EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
 
   listing_site::ExpectDownloadedFiles("out", *server_);
-  EXPECT_EQ(FileNames("out"), (std::vector<std::string>{"ALL", "FTA", "country.xml", "genre.xml", "language.xml",
-                                                         "orbvane.xml", "provider.xml"}));
+  EXPECT_EQ(FileNames("out"),
+            (std::vector<std::string>{"ALL", "FTA", "country.xml", "genre.xml", "language.xml",
+                                      "orbvane.xml", "provider.xml"}));
   EXPECT_TRUE(fs::is_empty("out/ALL"));
   EXPECT_TRUE(fs::is_empty("out/FTA"));
 
-  EXPECT_EQ(FilterListsOf(r.out), ExpectedBytes(listing_site::DownloadExpectedDir(), "filter_lists.txt", *server_));
+  EXPECT_EQ(FilterListsOf(r.out),
+            ExpectedBytes(listing_site::DownloadExpectedDir(), "filter_lists.txt", *server_));
 
   // The pages stay as received, the small one too; no temporary, reduced or
   // partial file is left.
   std::vector<std::string> work;
   for (const std::string& name : FileNames("ovn_work"))
     if (fs::path(name).extension() != ".png") work.push_back(name);
-  EXPECT_EQ(work, (std::vector<std::string>{"ASTRA_1KR.html", "HOTBIRD_13B.html", "Small_Sat.html"}));
+  EXPECT_EQ(work,
+            (std::vector<std::string>{"ASTRA_1KR.html", "HOTBIRD_13B.html", "Small_Sat.html"}));
   EXPECT_EQ(ReadBytes("ovn_work/HOTBIRD_13B.html"), GeneratedPage("hotbird"));
 
   // A second run on the kept pages asks the site nothing and gives the same files.
   fs::remove_all("out");
   fs::create_directories("out");
-  const ScenarioResult again = RunScenario(std::string("click ReuseDownloadsCheck\n") + listing_site::kDownloadSteps +
-                                           "no\n"
-                                           "expect VersionText \"" + listing_site::kSummary + "\"\n");
+  const ScenarioResult again =
+      RunScenario(std::string("click ReuseDownloadsCheck\n") + listing_site::kDownloadSteps +
+                  "no\n"
+                  "expect VersionText \"" +
+                  listing_site::kSummary + "\"\n");
   ASSERT_EQ(again.exitCode, 0) << again.err << again.out;
-  EXPECT_NE(again.out.find("question \"File not present or small file size ?\" \"Small Sat\\r Try downloading ?\" -> No"),
+  EXPECT_NE(again.out.find("question \"File not present or small file size ?\" \"Small Sat\\r Try "
+                           "downloading ?\" -> No"),
             std::string::npos)
       << again.out;
   EXPECT_EQ(server_->Requests().size(), 3u);
@@ -113,16 +123,18 @@ TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFiles
 class MultistreamDownloadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server_ = std::make_unique<listing_test::ListingServer>(std::vector<std::string>{"--map", "9.0E=multistream"});
+    server_ = std::make_unique<listing_test::ListingServer>(
+        std::vector<std::string>{"--map", "9.0E=multistream"});
   }
   static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override {
     SKIP_WITHOUT_LISTING_SERVER(*server_);
     CopyFlagPictures();
     fs::create_directories("out");
-    listing_site::WriteSettings(*server_,
-                                "    <satellite name=\"EUTELSAT 9B\" position=\"9.0E\" selected=\"yes\" tv=\"yes\" "
-                                "radio=\"yes\" data=\"yes\" feed=\"yes\"/>\r\n");
+    listing_site::WriteSettings(
+        *server_,
+        "    <satellite name=\"EUTELSAT 9B\" position=\"9.0E\" selected=\"yes\" tv=\"yes\" "
+        "radio=\"yes\" data=\"yes\" feed=\"yes\"/>\r\n");
   }
 
   static std::unique_ptr<listing_test::ListingServer> server_;
@@ -135,12 +147,14 @@ TEST_F(MultistreamDownloadTest, EveryHeaderShapeGivesItsRateFecAndStreamAndTexts
   const ScenarioResult r = RunScenario(
       "click DownloadButton\n"
       "folder out/\n"
-      "expect VersionText \"Done. Satellites:1 Transponders:15 Tvs:30 (HD/3D=0) Radios:0 Datas:0 Feeds:0\"\n");
+      "expect VersionText \"Done. Satellites:1 Transponders:15 Tvs:30 (HD/3D=0) Radios:0 Datas:0 "
+      "Feeds:0\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
   EXPECT_EQ(Count(r.out, "dialog "), 0u) << r.out;
   const fs::path expected = SourceDir() / "tests" / "fixtures" / "download" / "multistream";
-  for (const char* name : {"orbvane.xml", "country.xml", "genre.xml", "provider.xml", "language.xml"})
+  for (const char* name :
+       {"orbvane.xml", "country.xml", "genre.xml", "provider.xml", "language.xml"})
     EXPECT_EQ(ReadBytes(fs::path("out") / name), ExpectedBytes(expected, name, *server_)) << name;
 }
 

@@ -25,8 +25,8 @@ class DownloadSession : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(net::InitNetwork());
     std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("ovn_session_" + std::to_string(rd()) +
-                                        std::to_string(rd()));
+    dir_ =
+        fs::temp_directory_path() / ("ovn_session_" + std::to_string(rd()) + std::to_string(rd()));
     ASSERT_TRUE(fs::create_directories(dir_ / "a"));
     ASSERT_TRUE(fs::create_directories(dir_ / "b"));
     options_.connectTimeoutMs = 5000;
@@ -63,8 +63,9 @@ TEST_F(DownloadSession, PagesFetchedAheadEqualPagesFetchedOneAfterTheOther) {
   SKIP_WITHOUT_LISTING_SERVER(server);
   // A failed page in the middle, and a page that is too large.
   const std::vector<std::string> routes = {
-      server.PageUrl("13.0E"), server.PageUrl("19.2E"), server.PageUrl("1.0W"),
-      server.Url("/truncated"), server.PageUrl("5.0W"),  server.Url("/status/503"),
+      server.PageUrl("13.0E"), server.PageUrl("19.2E"),
+      server.PageUrl("1.0W"),  server.Url("/truncated"),
+      server.PageUrl("5.0W"),  server.Url("/status/503"),
       server.PageUrl("30.0W"), server.Url("/page/hotbird?size=300000")};
   options_.maxBytes = 250000;
   std::vector<net::PageRequest> ahead;
@@ -150,8 +151,8 @@ TEST_F(DownloadSession, RunKeepsItsConnections) {
     SKIP_WITHOUT_LISTING_SERVER(server);
     std::vector<net::PageRequest> ahead;
     for (int i = 0; i < c.pages; ++i)
-      ahead.push_back({Utf8ToText(server.PageUrl("13.0E")),
-                       PathOf("b/page" + std::to_string(i) + ".html")});
+      ahead.push_back(
+          {Utf8ToText(server.PageUrl("13.0E")), PathOf("b/page" + std::to_string(i) + ".html")});
     options_.maxParallel = c.parallel;
     net::DownloadSession session;
     ASSERT_TRUE(net::StartDownloadSession(session, ahead, options_));
@@ -175,9 +176,9 @@ TEST_F(DownloadSession, WaitingCallerIsPumpedWithTheBytesReceived) {
   options_.stallSeconds = 20;  // a held-up server is no stall here
   std::vector<net::TransferProgress> seen;
   net::DownloadResult r;
-  ASSERT_TRUE(net::DownloadToFile(Utf8ToText(server.Url("/page/hotbird?size=100000")),
-                                  PathOf("b/page.html"), options_,
-                                  [&](const net::TransferProgress& p) { seen.push_back(p); }, r))
+  ASSERT_TRUE(net::DownloadToFile(
+      Utf8ToText(server.Url("/page/hotbird?size=100000")), PathOf("b/page.html"), options_,
+      [&](const net::TransferProgress& p) { seen.push_back(p); }, r))
       << Describe(r);
   ASSERT_GE(seen.size(), 5u);
   EXPECT_EQ(seen.front().bytesDone, 0);

@@ -36,10 +36,10 @@ TEST(EncodingLatin1, CharactersOutsideLatin1BecomeQuestionMarks) {
     std::string latin1;
   };
   const Case cases[] = {
-      {Bytes({0xE2, 0x82, 0xAC}), "?"},                       // euro sign
-      {Bytes({0xC5, 0x81}), "?"},                             // L with stroke
-      {Bytes({0xF0, 0x9F, 0x98, 0x80}), "?"},                 // emoji: one "?", not four
-      {"a" + Bytes({0xD0, 0x96}) + "b", "a?b"},               // Cyrillic Zhe
+      {Bytes({0xE2, 0x82, 0xAC}), "?"},          // euro sign
+      {Bytes({0xC5, 0x81}), "?"},                // L with stroke
+      {Bytes({0xF0, 0x9F, 0x98, 0x80}), "?"},    // emoji: one "?", not four
+      {"a" + Bytes({0xD0, 0x96}) + "b", "a?b"},  // Cyrillic Zhe
       {Bytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC}), Bytes({0xE9}) + "?"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToLatin1(c.utf8), c.latin1);
@@ -51,18 +51,18 @@ TEST(EncodingUtf8, InvalidBytesReadAsLatin1Characters) {
     std::u16string utf16;
   };
   const Case cases[] = {
-      {Bytes({0xE9}), Units({0xE9})},                                // lone Latin-1 byte
-      {Bytes({0xE9, 0x74, 0xE9}), Units({0xE9, 0x74, 0xE9})},        // "ete" in Latin-1
-      {Bytes({0x80}), Units({0x80})},                                // stray continuation
-      {Bytes({0xC0, 0x80}), Units({0xC0, 0x80})},                    // overlong NUL
-      {Bytes({0xE0, 0x80, 0xAF}), Units({0xE0, 0x80, 0xAF})},        // overlong "/"
-      {Bytes({0xED, 0xA0, 0x80}), Units({0xED, 0xA0, 0x80})},        // encoded surrogate
+      {Bytes({0xE9}), Units({0xE9})},                                      // lone Latin-1 byte
+      {Bytes({0xE9, 0x74, 0xE9}), Units({0xE9, 0x74, 0xE9})},              // "ete" in Latin-1
+      {Bytes({0x80}), Units({0x80})},                                      // stray continuation
+      {Bytes({0xC0, 0x80}), Units({0xC0, 0x80})},                          // overlong NUL
+      {Bytes({0xE0, 0x80, 0xAF}), Units({0xE0, 0x80, 0xAF})},              // overlong "/"
+      {Bytes({0xED, 0xA0, 0x80}), Units({0xED, 0xA0, 0x80})},              // encoded surrogate
       {Bytes({0xF4, 0x90, 0x80, 0x80}), Units({0xF4, 0x90, 0x80, 0x80})},  // beyond U+10FFFF
       {Bytes({0xF5, 0x80}), Units({0xF5, 0x80})},
       {Bytes({0xFF, 0xFE}), Units({0xFF, 0xFE})},
-      {Bytes({0xC3}), Units({0xC3})},                                // cut at the end
+      {Bytes({0xC3}), Units({0xC3})},  // cut at the end
       {Bytes({0xE2, 0x82}), Units({0xE2, 0x82})},
-      {Bytes({0xC3, 0x41}), Units({0xC3, 0x41})},                    // missing continuation
+      {Bytes({0xC3, 0x41}), Units({0xC3, 0x41})},  // missing continuation
       {Bytes({0xC3, 0xA9, 0xC3}), Units({0xE9, 0xC3})},
   };
   for (const Case& c : cases) {
@@ -87,9 +87,9 @@ TEST(EncodingUtf16, RoundTripsIncludingSurrogatePairs) {
       {Units({0x800}), Bytes({0xE0, 0xA0, 0x80})},
       {Units({0x20AC}), Bytes({0xE2, 0x82, 0xAC})},
       {Units({0xFFFF}), Bytes({0xEF, 0xBF, 0xBF})},
-      {Units({0xD83D, 0xDE00}), Bytes({0xF0, 0x9F, 0x98, 0x80})},   // U+1F600
-      {Units({0xD800, 0xDC00}), Bytes({0xF0, 0x90, 0x80, 0x80})},   // U+10000
-      {Units({0xDBFF, 0xDFFF}), Bytes({0xF4, 0x8F, 0xBF, 0xBF})},   // U+10FFFF
+      {Units({0xD83D, 0xDE00}), Bytes({0xF0, 0x9F, 0x98, 0x80})},  // U+1F600
+      {Units({0xD800, 0xDC00}), Bytes({0xF0, 0x90, 0x80, 0x80})},  // U+10000
+      {Units({0xDBFF, 0xDFFF}), Bytes({0xF4, 0x8F, 0xBF, 0xBF})},  // U+10FFFF
       {Units({0x41, 0xD834, 0xDD1E, 0x42}), Bytes({0x41, 0xF0, 0x9D, 0x84, 0x9E, 0x42})},
   };
   for (const Case& c : cases) {

@@ -18,12 +18,15 @@ struct RefCase {
 TEST(Enigma2Bouquets, ReferencesComeBackInTheReceiversForm) {
   const RefCase cases[] = {
       {"service", "1:0:19:283D:3FB:1:C02CE5:0:0:0:", "1:0:19:283D:3FB:1:C02CE5:0:0:0:"},
-      {"lower case, leading zeros", "1:0:19:0d49:1450:013e:820000:0:0:0:", "1:0:19:D49:1450:13E:820000:0:0:0:"},
+      {"lower case, leading zeros",
+       "1:0:19:0d49:1450:013e:820000:0:0:0:", "1:0:19:D49:1450:13E:820000:0:0:0:"},
       {"without the last colon", "1:0:1:2EE3:441:1:C02F9B:0:0:0", "1:0:1:2EE3:441:1:C02F9B:0:0:0:"},
-      {"renamed", "1:0:19:283D:3FB:1:C00000:0:0:0::My Name", "1:0:19:283D:3FB:1:C00000:0:0:0::My Name"},
+      {"renamed", "1:0:19:283D:3FB:1:C00000:0:0:0::My Name",
+       "1:0:19:283D:3FB:1:C00000:0:0:0::My Name"},
       {"stream url", "1:0:1:1F8:2BD6:7E9:0:0:0:0:http%3a//localhost%3a9999/a:La 1 HD",
        "1:0:1:1F8:2BD6:7E9:0:0:0:0:http%3a//localhost%3a9999/a:La 1 HD"},
-      {"name with colon and percent", "1:64:1:0:0:0:0:0:0:0::a%3ab%25c", "1:64:1:0:0:0:0:0:0:0::a%3ab%25c"},
+      {"name with colon and percent", "1:64:1:0:0:0:0:0:0:0::a%3ab%25c",
+       "1:64:1:0:0:0:0:0:0:0::a%3ab%25c"},
       {"hidden bouquet", "1:519:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.x.tv\" ORDER BY bouquet",
        "1:519:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.x.tv\" ORDER BY bouquet"},
   };
@@ -68,11 +71,12 @@ TEST(Enigma2Bouquets, OlderLinesAreReadAndWrittenAsTheReceiverWrites) {
 }
 
 TEST(Enigma2Bouquets, AnEmptyLfLineEndsTheFileAnEmptyCrLfLineDoesNot) {
-  const BouquetFileContent crlf =
-      ParseBouquetFile("#NAME A\r\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\r\n\r\n#SERVICE 1:0:1:2:1:1:C00000:0:0:0:\r\n");
+  const BouquetFileContent crlf = ParseBouquetFile(
+      "#NAME A\r\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\r\n\r\n#SERVICE "
+      "1:0:1:2:1:1:C00000:0:0:0:\r\n");
   EXPECT_EQ(crlf.Lines.size(), 2u);
-  const BouquetFileContent lf =
-      ParseBouquetFile("#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n\n#SERVICE 1:0:1:2:1:1:C00000:0:0:0:\n");
+  const BouquetFileContent lf = ParseBouquetFile(
+      "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n\n#SERVICE 1:0:1:2:1:1:C00000:0:0:0:\n");
   EXPECT_EQ(lf.Lines.size(), 1u);
 }
 

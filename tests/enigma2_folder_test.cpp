@@ -29,7 +29,8 @@ std::vector<Enigma2Bouquet> Written(const fs::path& folder) {
   return f.Bouquets;
 }
 
-bool Write(const fs::path& folder, const std::vector<Enigma2Bouquet>& bouquets, Enigma2WriteReport* reportOut = nullptr) {
+bool Write(const fs::path& folder, const std::vector<Enigma2Bouquet>& bouquets,
+           Enigma2WriteReport* reportOut = nullptr) {
   Enigma2WriteReport report;
   Text error;
   const bool ok = WriteEnigma2Folder(T(folder), bouquets, Enigma2WriteOptions{}, report, error);
@@ -40,11 +41,13 @@ bool Write(const fs::path& folder, const std::vector<Enigma2Bouquet>& bouquets, 
 
 // The lamedb records a bouquet line stands for, as text lines.
 std::string RecordsOf(const Lamedb& db, const ServiceRef& ref) {
-  const ServiceKey key{ref.Data[0], ref.Data[1], ref.Data[2], ref.Data[3], ref.Data[4], ref.Data[7]};
+  const ServiceKey key{ref.Data[0], ref.Data[1], ref.Data[2],
+                       ref.Data[3], ref.Data[4], ref.Data[7]};
   const LamedbService* s = FindService(db, key);
   if (!s) return "absent";
   const LamedbTransponder* t = FindTransponder(db, TransponderKeyOf(*s));
-  return s->Name + "|" + FormatServiceData(*s) + "|" + (t ? FormatTransponderLine(*t) : "no transponder");
+  return s->Name + "|" + FormatServiceData(*s) + "|" +
+         (t ? FormatTransponderLine(*t) : "no transponder");
 }
 
 class Enigma2Folders : public ::testing::Test {
@@ -129,7 +132,8 @@ TEST_F(Enigma2Folders, TheEditorWrittenListIsReadInItsOlderForms) {
   ASSERT_TRUE(ReadEnigma2Folder(T(lists / "editor"), f, error)) << TextToUtf8(error);
   EXPECT_EQ(f.Services.Transponders.size(), 94u);
   EXPECT_EQ(f.Services.Services.size(), 1826u);
-  ASSERT_EQ(f.Bouquets.size(), 35u);  // 32 TV, 3 radio, through "#SERVICE:" lines without FROM BOUQUET
+  ASSERT_EQ(f.Bouquets.size(),
+            35u);  // 32 TV, 3 radio, through "#SERVICE:" lines without FROM BOUQUET
   EXPECT_EQ(f.Bouquets[0].Origin.FileName, "userbouquet.vh01.tv");
   EXPECT_EQ(f.Bouquets[0].Name, TXT("Top Italia "));
   EXPECT_EQ(f.Bouquets[4].Name, Utf8ToText("Tiv\xC3\xB9Sat"));
@@ -177,8 +181,10 @@ TEST_F(Enigma2Folders, BothRealListsGoThroughANewFolderWithoutLoss) {
       EXPECT_EQ(nb.Origin.FileName, ob.Origin.FileName);
       ASSERT_EQ(nb.Items.size(), ob.Items.size()) << ob.Origin.FileName;
       for (size_t i = 0; i < ob.Items.size(); ++i) {
-        EXPECT_EQ(FormatServiceRef(nb.Items[i].Origin.Ref), FormatServiceRef(ob.Items[i].Origin.Ref));
-        EXPECT_EQ(RecordsOf(back.Services, nb.Items[i].Origin.Ref), RecordsOf(original.Services, ob.Items[i].Origin.Ref));
+        EXPECT_EQ(FormatServiceRef(nb.Items[i].Origin.Ref),
+                  FormatServiceRef(ob.Items[i].Origin.Ref));
+        EXPECT_EQ(RecordsOf(back.Services, nb.Items[i].Origin.Ref),
+                  RecordsOf(original.Services, ob.Items[i].Origin.Ref));
       }
     }
     // Only what the bouquets use went into the new lamedb.
@@ -186,8 +192,8 @@ TEST_F(Enigma2Folders, BothRealListsGoThroughANewFolderWithoutLoss) {
   }
 }
 
-BouquetEntry DataFileEntry(const char* name, const char* sid, const char* position, const char* frequency,
-                           const char* polarization, int ns) {
+BouquetEntry DataFileEntry(const char* name, const char* sid, const char* position,
+                           const char* frequency, const char* polarization, int ns) {
   BouquetEntry e;
   e.BouquetType = kTvBouquetType;
   e.ServiceName = Utf8ToText(name);
@@ -231,7 +237,8 @@ TEST_F(Enigma2Folders, EntriesBecomeAFolderTheReceiverLoads) {
   multistream.NetworkId = TXT("8292");
   multistream.Fec = TXT("3/4");
   multistream.Modulation = TXT("QPSK");
-  MultistreamTuning root16416 = ParseMultistreamTuning(TXT("3"), TXT("Root"), TXT("16416"), TXT(""));
+  MultistreamTuning root16416 =
+      ParseMultistreamTuning(TXT("3"), TXT("Root"), TXT("16416"), TXT(""));
   BouquetEntry t2mi = DataFileEntry("T2MI", "300", "-5.0", "12585000", "V", 3550 << 16);
   t2mi.TransponderId = TXT("810");
   t2mi.NetworkId = TXT("9");
@@ -240,31 +247,37 @@ TEST_F(Enigma2Folders, EntriesBecomeAFolderTheReceiverLoads) {
 #ifdef OVN_UNICODE
   colon.Package = u"Fernsehen \u00dcberall";
 #else
-  colon.Package = "Fernsehen \xDC" "berall";
+  colon.Package =
+      "Fernsehen \xDC"
+      "berall";
 #endif
   BouquetEntry radio = DataFileEntry("Radio", "500", "19.2", "11494000", "H", 192 << 16);
   radio.Type = 2;
   const fs::path out = work_.path() / "out";
-  ASSERT_TRUE(Write(out, {NewBouquet("Mixed / \"Best\"", {Item(west), Item(multistream, root16416), Item(t2mi, plp),
-                                                          Item(colon)}),
+  ASSERT_TRUE(Write(out, {NewBouquet("Mixed / \"Best\"", {Item(west), Item(multistream, root16416),
+                                                          Item(t2mi, plp), Item(colon)}),
                           NewBouquet("Mixed / \"Best\"", {Item(colon)}),
                           NewBouquet("Radio", {Item(radio)}, true)}));
   const std::string lamedb = Bytes(out / "lamedb");
-  EXPECT_NE(lamedb.find("0ce40000:03fb:0001\n\ts 11222000:22000000:0:2:-300:2:0:1:2:3:2\n/\n"), std::string::npos);
-  const int gold = RootToGold(16416);
-  EXPECT_NE(lamedb.find("014a0000:14b4:2064\n\ts 12646000:22000000:0:3:330:2:0:1:1:3:2:3:" + std::to_string(gold) +
-                        ":1\n/\n"),
+  EXPECT_NE(lamedb.find("0ce40000:03fb:0001\n\ts 11222000:22000000:0:2:-300:2:0:1:2:3:2\n/\n"),
             std::string::npos);
-  EXPECT_NE(lamedb.find("\ts 12585000:22000000:1:2:-50:2:0:1:2:3:2:20:262140:1:1:4096\n"), std::string::npos);
-  EXPECT_NE(lamedb.find("0190:00c00000:03fb:0001:25:0:0\nNews: 24/7\np:Fernsehen \xC3\x9C" "berall,c:0013ed,c:0113ee\n"),
+  const int gold = RootToGold(16416);
+  EXPECT_NE(lamedb.find("014a0000:14b4:2064\n\ts 12646000:22000000:0:3:330:2:0:1:1:3:2:3:" +
+                        std::to_string(gold) + ":1\n/\n"),
+            std::string::npos);
+  EXPECT_NE(lamedb.find("\ts 12585000:22000000:1:2:-50:2:0:1:2:3:2:20:262140:1:1:4096\n"),
+            std::string::npos);
+  EXPECT_NE(lamedb.find("0190:00c00000:03fb:0001:25:0:0\nNews: 24/7\np:Fernsehen \xC3\x9C"
+                        "berall,c:0013ed,c:0113ee\n"),
             std::string::npos);
   EXPECT_EQ(lamedb.find('\r'), std::string::npos);
   // Safe, unique bouquet file names; every line resolves.
   EXPECT_TRUE(fs::exists(out / "userbouquet.mixed____best_.tv"));
   EXPECT_TRUE(fs::exists(out / "userbouquet.mixed____best__2.tv"));
-  EXPECT_EQ(Bytes(out / "bouquets.radio"),
-            "#NAME Bouquets (Radio)\r\n"
-            "#SERVICE 1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.radio.radio\" ORDER BY bouquet\r\n");
+  EXPECT_EQ(
+      Bytes(out / "bouquets.radio"),
+      "#NAME Bouquets (Radio)\r\n"
+      "#SERVICE 1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.radio.radio\" ORDER BY bouquet\r\n");
   EXPECT_EQ(Bytes(out / "userbouquet.mixed____best__2.tv"),
             "#NAME Mixed / \"Best\"\r\n#SERVICE 1:0:19:190:3FB:1:C00000:0:0:0:\r\n");
 
@@ -280,7 +293,8 @@ TEST_F(Enigma2Folders, EntriesBecomeAFolderTheReceiverLoads) {
   EXPECT_EQ(back[0].Items[3].Entry.Package, colon.Package);
   EXPECT_EQ(back[2].Items[0].Entry.Type, 2);
   for (const auto& b : back)
-    for (const auto& item : b.Items) EXPECT_TRUE(item.Origin.InLamedb) << TextToUtf8(item.Entry.ServiceName);
+    for (const auto& item : b.Items)
+      EXPECT_TRUE(item.Origin.InLamedb) << TextToUtf8(item.Entry.ServiceName);
 }
 
 TEST_F(Enigma2Folders, TransponderKeysThatCollideAreKeptApart) {
@@ -312,9 +326,11 @@ TEST_F(Enigma2Folders, WritingIntoAFolderKeepsItsScannedServices) {
   BouquetEntry e = DataFileEntry("New name", "400", "19.2", "11494000", "H", 192 << 16);
   ASSERT_TRUE(Write(out, {NewBouquet("New", {Item(e)})}));
   const std::string lamedb = Bytes(out / "lamedb");
-  EXPECT_NE(lamedb.find("0001:00820000:0001:0085:1:0:0\nScanned\np:Box,C:0500,f:40\n"), std::string::npos);
+  EXPECT_NE(lamedb.find("0001:00820000:0001:0085:1:0:0\nScanned\np:Box,C:0500,f:40\n"),
+            std::string::npos);
   // The new entry replaces the service of its key and keeps what it does not carry.
-  EXPECT_NE(lamedb.find("0190:00c00000:03fb:0001:25:0:0\nNew name\np:Provider,c:0013ed,c:0113ee,c:050001,C:1702,f:40\n"),
+  EXPECT_NE(lamedb.find("0190:00c00000:03fb:0001:25:0:0\nNew "
+                        "name\np:Provider,c:0013ed,c:0113ee,c:050001,C:1702,f:40\n"),
             std::string::npos);
   EXPECT_NE(lamedb.find("\ts 11494000:22000000:0:2:192:2:0:1:2:2:2\n"), std::string::npos);
   // The receiver would add the unnamed bouquet back; it is put aside as it does.
@@ -328,9 +344,12 @@ TEST_F(Enigma2Folders, ChangedEntriesReachLamedbAndTheBouquetLinesFollow) {
       "eDVB services /4/\ntransponders\n"
       "00c00000:03fb:0001\n\ts 11494000:22000000:0:2:192:2:0:1:2:2:2\n/\n"
       "end\nservices\n"
-      "0190:00c00000:03fb:0001:25:0:0\n\xD0\x9F\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB9\np:Old,c:00140d,C:1702,f:40\n"
+      "0190:00c00000:03fb:0001:25:0:0\n\xD0\x9F\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB9\np:Old,c:"
+      "00140d,C:1702,f:40\n"
       "end\nHave a lot of bugs!\n");
-  Put(box / "bouquets.tv", "#NAME Bouquets (TV)\r\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet\r\n");
+  Put(box / "bouquets.tv",
+      "#NAME Bouquets (TV)\r\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER "
+      "BY bouquet\r\n");
   Put(box / "userbouquet.a.tv", "#NAME A\r\n#SERVICE 1:0:19:190:3FB:1:C00000:0:0:0:\r\n");
   Enigma2Folder f;
   Text error;
@@ -347,10 +366,14 @@ TEST_F(Enigma2Folders, ChangedEntriesReachLamedbAndTheBouquetLinesFollow) {
   const fs::path changed = work_.path() / "changed";
   ASSERT_TRUE(Write(changed, f.Bouquets));
   const std::string lamedb = Bytes(changed / "lamedb");
-  EXPECT_NE(lamedb.find("0191:00c00000:03fb:0001:25:0:0\n\xD0\x9F\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB9\np:Old,c:00140d,c:011450,C:1702,f:40\n"),
-            std::string::npos);
+  EXPECT_NE(
+      lamedb.find(
+          "0191:00c00000:03fb:0001:25:0:0\n\xD0\x9F\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB9\np:Old,"
+          "c:00140d,c:011450,C:1702,f:40\n"),
+      std::string::npos);
   EXPECT_NE(lamedb.find("\ts 11494000:22500000:0:2:192:2:0:1:2:2:2\n"), std::string::npos);
-  EXPECT_EQ(Bytes(changed / "userbouquet.a.tv"), "#NAME A\r\n#SERVICE 1:0:19:191:3FB:1:C00000:0:0:0:\r\n");
+  EXPECT_EQ(Bytes(changed / "userbouquet.a.tv"),
+            "#NAME A\r\n#SERVICE 1:0:19:191:3FB:1:C00000:0:0:0:\r\n");
 }
 
 TEST_F(Enigma2Folders, ItemsWithoutEntryColumnsAreWrittenBackUnchanged) {
@@ -361,7 +384,8 @@ TEST_F(Enigma2Folders, ItemsWithoutEntryColumnsAreWrittenBackUnchanged) {
       "end\nservices\n"
       "0002:ffff0000:0001:0001:1:0:0\nCable One\np:Net\n"
       "end\nHave a lot of bugs!\n");
-  Put(box / "bouquets.tv", "#NAME Bouquets (TV)\n#SERVICE: 1:7:1:0:0:0:0:0:0:0:userbouquet.mix.tv\n");
+  Put(box / "bouquets.tv",
+      "#NAME Bouquets (TV)\n#SERVICE: 1:7:1:0:0:0:0:0:0:0:userbouquet.mix.tv\n");
   Put(box / "userbouquet.mix.tv",
       "#NAME Mix\n"
       "#SERVICE 1:64:0:0:0:0:0:0:0:0::News%3a here\n#DESCRIPTION News: here\n"
@@ -392,11 +416,13 @@ TEST_F(Enigma2Folders, ItemsWithoutEntryColumnsAreWrittenBackUnchanged) {
             "#NAME Mix\r\n"
             "#SERVICE 1:64:0:0:0:0:0:0:0:0::News%3a here\r\n#DESCRIPTION News: here\r\n"
             "#SERVICE 1:0:1:2:1:1:FFFF0000:0:0:0:\r\n"
-            "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//example.invalid/a.ts:Web TV\r\n#DESCRIPTION Web TV\r\n"
+            "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//example.invalid/a.ts:Web TV\r\n#DESCRIPTION "
+            "Web TV\r\n"
             "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.sub.tv\" ORDER BY bouquet\r\n"
             "#SERVICE 1:0:19:99:1:1:C00000:0:0:0:\r\n");
   EXPECT_EQ(Bytes(out / "userbouquet.sub.tv"), Bytes(box / "userbouquet.sub.tv"));
-  EXPECT_NE(Bytes(out / "lamedb").find("ffff0000:0001:0001\n\tc 425000:6875000:2:5:0:0:0\n/\n"), std::string::npos);
+  EXPECT_NE(Bytes(out / "lamedb").find("ffff0000:0001:0001\n\tc 425000:6875000:2:5:0:0:0\n/\n"),
+            std::string::npos);
 }
 
 TEST_F(Enigma2Folders, FoldersTheReceiverLoadsNothingFromAreRefused) {
@@ -417,7 +443,8 @@ TEST_F(Enigma2Folders, FoldersTheReceiverLoadsNothingFromAreRefused) {
     Enigma2Folder f;
     Text error;
     EXPECT_FALSE(ReadEnigma2Folder(T(box), f, error)) << c.name;
-    EXPECT_NE(TextToUtf8(error).find(c.errorPart), std::string::npos) << c.name << ": " << TextToUtf8(error);
+    EXPECT_NE(TextToUtf8(error).find(c.errorPart), std::string::npos)
+        << c.name << ": " << TextToUtf8(error);
   }
 }
 
@@ -429,16 +456,19 @@ TEST_F(Enigma2Folders, AFailedWriteLeavesTheFolderAsItWas) {
   BouquetEntry e = DataFileEntry("A", "1", "19.2", "11494000", "H", 192 << 16);
   Enigma2WriteReport report;
   Text error;
-  EXPECT_FALSE(WriteEnigma2Folder(T(box), {NewBouquet("New", {Item(e)})}, Enigma2WriteOptions{}, report, error));
+  EXPECT_FALSE(WriteEnigma2Folder(T(box), {NewBouquet("New", {Item(e)})}, Enigma2WriteOptions{},
+                                  report, error));
   EXPECT_NE(TextToUtf8(error).find("bouquets.radio"), std::string::npos);
-  EXPECT_EQ(Bytes(box / "lamedb"), "eDVB services /4/\ntransponders\nend\nservices\nend\nHave a lot of bugs!\n");
+  EXPECT_EQ(Bytes(box / "lamedb"),
+            "eDVB services /4/\ntransponders\nend\nservices\nend\nHave a lot of bugs!\n");
   EXPECT_FALSE(fs::exists(box / "userbouquet.new.tv"));
   EXPECT_FALSE(fs::exists(box / "userbouquet.new.tv.new"));
   EXPECT_FALSE(fs::exists(box / "lamedb.new"));
   EXPECT_TRUE(fs::exists(box / "userbouquet.old.tv"));
   // A lamedb that cannot be kept stops the write before anything is written.
   Put(box / "lamedb", "eDVB services /9/\n");
-  EXPECT_FALSE(WriteEnigma2Folder(T(box), {NewBouquet("New", {Item(e)})}, Enigma2WriteOptions{}, report, error));
+  EXPECT_FALSE(WriteEnigma2Folder(T(box), {NewBouquet("New", {Item(e)})}, Enigma2WriteOptions{},
+                                  report, error));
   EXPECT_NE(TextToUtf8(error).find("could not be kept"), std::string::npos);
 }
 
@@ -447,7 +477,8 @@ TEST_F(Enigma2Folders, HostileBouquetFileNamesAreNotFollowed) {
   Put(box / "lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n");
   Put(work_.path() / "secret.tv", "#NAME Secret\n");
   Put(box / "bouquets.tv",
-      "#NAME Bouquets (TV)\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../secret.tv\" ORDER BY bouquet\n");
+      "#NAME Bouquets (TV)\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../secret.tv\" ORDER BY "
+      "bouquet\n");
   Enigma2Folder f;
   Text error;
   ASSERT_TRUE(ReadEnigma2Folder(T(box), f, error));

@@ -27,7 +27,8 @@ class Enigma2RoadTest : public ::testing::Test {
     SKIP_WITHOUT_LISTING_SERVER(*server_);
     CopyFlagPictures();
     fs::create_directories("out");
-    listing_site::WriteSettings(*server_, std::string(listing_site::kHotbird) + listing_site::kAstra);
+    listing_site::WriteSettings(*server_,
+                                std::string(listing_site::kHotbird) + listing_site::kAstra);
   }
   static std::unique_ptr<listing_test::ListingServer> server_;
   TempWorkFolder folder_;
@@ -37,7 +38,8 @@ std::unique_ptr<listing_test::ListingServer> Enigma2RoadTest::server_;
 
 TEST_F(Enigma2RoadTest, DownloadImportLoadUpdateAndSaveAsEnigma2) {
   ScenarioResult r = RunScenario(std::string(listing_site::kDownloadSteps) +
-                                 "expect VersionText \"" + listing_site::kSummary + "\"\n"
+                                 "expect VersionText \"" + listing_site::kSummary +
+                                 "\"\n"
                                  "tab MainPanel 1\n"
                                  "tab ListPanel 2\n"
                                  "tick GenreList 5 on\n"
@@ -48,7 +50,8 @@ TEST_F(Enigma2RoadTest, DownloadImportLoadUpdateAndSaveAsEnigma2) {
   ASSERT_TRUE(fs::exists(imported / "lamedb")) << r.out;
   const std::string importedLamedb = ReadBytes(imported / "lamedb");
   // Rai 3 TGR (News) on 10719 V: its transponder with tid 12400 (3070) and 27500 kBd.
-  ASSERT_NE(importedLamedb.find("00820000:3070:013e\n\ts 10719000:27500000:1:3:130:2:0:1:2"), std::string::npos)
+  ASSERT_NE(importedLamedb.find("00820000:3070:013e\n\ts 10719000:27500000:1:3:130:2:0:1:2"),
+            std::string::npos)
       << importedLamedb;
 
   // The newer data file: that transponder's tid and symbol rate, Rai 3 TGR's video and PCR PID.
@@ -62,21 +65,28 @@ TEST_F(Enigma2RoadTest, DownloadImportLoadUpdateAndSaveAsEnigma2) {
   data = Replaced(data, "pmt=\"262\" pcr=\"513\"", "pmt=\"262\" pcr=\"523\"");
   WriteBytes("newer/orbvane.xml", data);
 
-  r = RunScenario("folder newer/\n"
-                  "click LoadBouquetsButton\n"
-                  "expect VersionText \"Loaded XML files\"\n"
-                  "tab MainPanel 2\n"
-                  "file " + (imported / "lamedb").string() + "\n"
-                  "click LoadRightButton\n"
-                  "click UpdateRightButton\n"
-                  "file receiver/lamedb\n"
-                  "click SaveRightButton\n"
-                  "expect StatusLine2 \"Enigma2 settings: receiver  (written 1 bouquets, 3 items)\"\n");
+  r = RunScenario(
+      "folder newer/\n"
+      "click LoadBouquetsButton\n"
+      "expect VersionText \"Loaded XML files\"\n"
+      "tab MainPanel 2\n"
+      "file " +
+      (imported / "lamedb").string() +
+      "\n"
+      "click LoadRightButton\n"
+      "click UpdateRightButton\n"
+      "file receiver/lamedb\n"
+      "click SaveRightButton\n"
+      "expect StatusLine2 \"Enigma2 settings: receiver  (written 1 bouquets, 3 items)\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
 
   const std::string lamedb = ReadBytes("receiver/lamedb");
-  EXPECT_NE(lamedb.find("00820000:3071:013e\n\ts 10719000:27000000:1:3:130:2:0:1:2"), std::string::npos) << lamedb;
-  EXPECT_NE(lamedb.find("0d49:00820000:3071:013e:25:0:0\nRai 3 TGR\np:Rai,c:00020b,"), std::string::npos) << lamedb;
+  EXPECT_NE(lamedb.find("00820000:3071:013e\n\ts 10719000:27000000:1:3:130:2:0:1:2"),
+            std::string::npos)
+      << lamedb;
+  EXPECT_NE(lamedb.find("0d49:00820000:3071:013e:25:0:0\nRai 3 TGR\np:Rai,c:00020b,"),
+            std::string::npos)
+      << lamedb;
   EXPECT_NE(lamedb.find("c:03020b"), std::string::npos) << lamedb;
   const std::string news = ReadBytes("receiver/userbouquet.news.tv");
   EXPECT_NE(news.find("#SERVICE 1:0:19:D49:3071:13E:820000:0:0:0:\r\n"), std::string::npos) << news;
@@ -84,13 +94,15 @@ TEST_F(Enigma2RoadTest, DownloadImportLoadUpdateAndSaveAsEnigma2) {
 
   Enigma2Folder read;
   Text error;
-  ASSERT_TRUE(ReadEnigma2Folder(FromFsPath(fs::path("receiver")), read, error)) << TextToUtf8(error);
+  ASSERT_TRUE(ReadEnigma2Folder(FromFsPath(fs::path("receiver")), read, error))
+      << TextToUtf8(error);
   int lines = 0;
   for (const Enigma2Bouquet& b : read.Bouquets)
     for (const Enigma2Item& item : b.Items) {
       ++lines;
       EXPECT_EQ(item.Origin.Kind, Enigma2ItemKind::Service);
-      EXPECT_TRUE(item.Origin.InLamedb && item.Origin.HasTransponder) << FormatServiceRef(item.Origin.Ref);
+      EXPECT_TRUE(item.Origin.InLamedb && item.Origin.HasTransponder)
+          << FormatServiceRef(item.Origin.Ref);
     }
   EXPECT_EQ(lines, 3);
 }

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 // The folder of the real channel lists (receiver/ and editor/), or empty.
 inline fs::path RealListsFolder() {
   const char* env = std::getenv("OVN_SHARED_DIR");
-  const fs::path candidates[] = {env ? fs::path(env) : fs::path(), fs::path(OVN_SOURCE_DIR) / ".." / "shared"};
+  const fs::path candidates[] = {env ? fs::path(env) : fs::path(),
+                                 fs::path(OVN_SOURCE_DIR) / ".." / "shared"};
   for (const fs::path& dir : candidates) {
     if (dir.empty()) continue;
     const fs::path lists = dir / "fixtures" / "enigma2";
@@ -29,11 +30,11 @@ inline fs::path RealListsFolder() {
   return fs::path();
 }
 
-#define SKIP_WITHOUT_REAL_LISTS(var)                                                            \
-  const fs::path var = enigma2_test::RealListsFolder();                                        \
-  if (var.empty())                                                                             \
-    GTEST_SKIP() << "../shared/fixtures/enigma2 is absent (set OVN_SHARED_DIR to the folder " \
-                    "holding fixtures/); skipping the test on the real channel lists"
+#define SKIP_WITHOUT_REAL_LISTS(var)                                                        \
+  const fs::path var = enigma2_test::RealListsFolder();                                     \
+  if (var.empty())                                                                          \
+  GTEST_SKIP() << "../shared/fixtures/enigma2 is absent (set OVN_SHARED_DIR to the folder " \
+                  "holding fixtures/); skipping the test on the real channel lists"
 
 inline std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -32,13 +32,15 @@ std::string Abs(const fs::path& path) { return fs::absolute(path).lexically_norm
 
 size_t Count(const std::string& text, const std::string& pattern) {
   size_t n = 0;
-  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1)) ++n;
+  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1))
+    ++n;
   return n;
 }
 
 std::vector<std::string> FileNamesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -49,7 +51,8 @@ std::string Block(const std::string& out, const std::string& header) {
   const size_t start = out.find(header);
   if (start == std::string::npos) return std::string();
   size_t end = out.find('\n', start);
-  while (end != std::string::npos && out.compare(end + 1, 2, "  ") == 0) end = out.find('\n', end + 1);
+  while (end != std::string::npos && out.compare(end + 1, 2, "  ") == 0)
+    end = out.find('\n', end + 1);
   return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
@@ -64,7 +67,8 @@ void ExpectEveryLineResolves(const fs::path& folder) {
       if (item.Origin.Kind != Enigma2ItemKind::Service) continue;
       ++services;
       EXPECT_TRUE(item.Origin.InLamedb) << FormatServiceRef(item.Origin.Ref) << " in " << folder;
-      EXPECT_TRUE(item.Origin.HasTransponder) << FormatServiceRef(item.Origin.Ref) << " in " << folder;
+      EXPECT_TRUE(item.Origin.HasTransponder)
+          << FormatServiceRef(item.Origin.Ref) << " in " << folder;
     }
   EXPECT_GT(services, 0) << folder;
 }
@@ -83,13 +87,14 @@ TEST_F(Enigma2TreesTest, ImportRunWritesTheSettingsFolderAndRemembersTheBox) {
                 "    <bouquet list=\"genre\" name=\"News\" selected=\"yes\"/>\r\n");
   CopyFolder(kImportFixture / "folder", "data");
   const std::string data = Abs("data") + "/";
-  ScenarioResult r = RunScenario("folder " + data + "\n"
+  ScenarioResult r = RunScenario("folder " + data +
+                                 "\n"
                                  "click LoadBouquetsButton\n"
                                  "click HdtvBouquetCheck\n"
                                  "click Enigma2Check\n"
                                  "click MakeImportButton\n"
-                                 "expect VersionText \"Created Enigma2 settings: " + data +
-                                 "ALL/enigma2 (6 bouquets, 10 services)\"\n");
+                                 "expect VersionText \"Created Enigma2 settings: " +
+                                 data + "ALL/enigma2 (6 bouquets, 10 services)\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   // Names with ISO-8859-1 letters come out as UTF-8 in both builds, the
   // multistream transponder with its Root code as the Gold code, the T2-MI one
@@ -105,12 +110,15 @@ TEST_F(Enigma2TreesTest, ImportRunWritesTheSettingsFolderAndRemembersTheBox) {
   // The next start ticks the box again; unticked, the run writes no folder and
   // the settings forget the box.
   fs::remove_all(written);
-  r = RunScenario("dump\n"
-                  "folder " + data + "\n"
-                  "click LoadBouquetsButton\n"
-                  "click Enigma2Check\n"
-                  "click MakeImportButton\n"
-                  "expect VersionText \"Created services file.\"\n");
+  r = RunScenario(
+      "dump\n"
+      "folder " +
+      data +
+      "\n"
+      "click LoadBouquetsButton\n"
+      "click Enigma2Check\n"
+      "click MakeImportButton\n"
+      "expect VersionText \"Created services file.\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_NE(r.out.find("Enigma2Check kind=checkbox text=\"Also write Enigma2 settings\" state=1"),
             std::string::npos);
@@ -119,16 +127,19 @@ TEST_F(Enigma2TreesTest, ImportRunWritesTheSettingsFolderAndRemembersTheBox) {
 }
 
 TEST_F(Enigma2TreesTest, ImportRunThatCannotWriteTheSettingsFolderSaysSo) {
-  WriteSettings(" enigma2_settings=\"yes\"", "    <bouquet list=\"genre\" name=\"News\" selected=\"yes\"/>\r\n");
+  WriteSettings(" enigma2_settings=\"yes\"",
+                "    <bouquet list=\"genre\" name=\"News\" selected=\"yes\"/>\r\n");
   CopyFolder(kImportFixture / "folder", "data");
   const std::string data = Abs("data") + "/";
   // A file where the folder should be: nothing can be written there.
   fs::create_directories("data/ALL");
   WriteBytes("data/ALL/enigma2", "in the way");
-  const ScenarioResult r = RunScenario("folder " + data + "\n"
-                                       "click LoadBouquetsButton\n"
-                                       "click MakeImportButton\n"
-                                       "expect VersionText \"FAILED, writing Enigma2 settings.\"\n");
+  const ScenarioResult r =
+      RunScenario("folder " + data +
+                  "\n"
+                  "click LoadBouquetsButton\n"
+                  "click MakeImportButton\n"
+                  "expect VersionText \"FAILED, writing Enigma2 settings.\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_NE(r.out.find("message \"File write error.\""), std::string::npos) << r.out;
   EXPECT_EQ(ReadBytes("data/ALL/enigma2"), "in the way");
@@ -140,18 +151,22 @@ TEST_F(Enigma2TreesTest, ImportRunThatCannotWriteTheSettingsFolderSaysSo) {
 // reference lamedb lacks.
 void WriteSmallFolder(const fs::path& folder) {
   WriteBytes(folder / "lamedb",
-             "eDVB services /4/\ntransponders\n00c00000:03fb:0001\n\ts 11494000:22000000:0:2:192:2:0:1:2:0:2\n/\n"
-             "end\nservices\n0065:00c00000:03fb:0001:25:0:0\nDas Erste HD\np:ARD,c:0013ed\nend\nHave a lot of bugs!\n");
-  WriteBytes(folder / "bouquets.tv",
-             "#NAME Bouquets (TV)\r\n"
-             "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.mixed.tv\" ORDER BY bouquet\r\n");
+             "eDVB services /4/\ntransponders\n00c00000:03fb:0001\n\ts "
+             "11494000:22000000:0:2:192:2:0:1:2:0:2\n/\n"
+             "end\nservices\n0065:00c00000:03fb:0001:25:0:0\nDas Erste "
+             "HD\np:ARD,c:0013ed\nend\nHave a lot of bugs!\n");
+  WriteBytes(
+      folder / "bouquets.tv",
+      "#NAME Bouquets (TV)\r\n"
+      "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.mixed.tv\" ORDER BY bouquet\r\n");
   WriteBytes(folder / "bouquets.radio", "#NAME Bouquets (Radio)\r\n");
-  WriteBytes(folder / "userbouquet.mixed.tv",
-             "#NAME Mixed\r\n"
-             "#SERVICE 1:64:0:0:0:0:0:0:0:0::Sport\r\n#DESCRIPTION Sport\r\n"
-             "#SERVICE 1:0:19:65:3FB:1:C00000:0:0:0:\r\n"
-             "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//example.invalid/live:Live\r\n#DESCRIPTION Live\r\n"
-             "#SERVICE 1:0:19:99:3FB:1:C00000:0:0:0:\r\n");
+  WriteBytes(
+      folder / "userbouquet.mixed.tv",
+      "#NAME Mixed\r\n"
+      "#SERVICE 1:64:0:0:0:0:0:0:0:0::Sport\r\n#DESCRIPTION Sport\r\n"
+      "#SERVICE 1:0:19:65:3FB:1:C00000:0:0:0:\r\n"
+      "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//example.invalid/live:Live\r\n#DESCRIPTION Live\r\n"
+      "#SERVICE 1:0:19:99:3FB:1:C00000:0:0:0:\r\n");
 }
 
 TEST_F(Enigma2TreesTest, ItemsOfEveryKindAreShownKeptAndWrittenBack) {
@@ -159,19 +174,22 @@ TEST_F(Enigma2TreesTest, ItemsOfEveryKindAreShownKeptAndWrittenBack) {
   fs::create_directories("small");
   WriteSmallFolder("small");
   const std::string small = Abs("small");
-  const ScenarioResult r = RunScenario("file " + small + "/lamedb\n"
-                                       "click LoadRightButton\n"
-                                       "expect StatusLine2 \"Enigma2 settings: " + small +
-                                       "  (read 1 bouquets, 4 items; 1 bouquet lines name services that lamedb "
-                                       "lacks; they are kept)\"\n"
-                                       "dump\n"
-                                       // As a bouquet list file: services only, no box per marker.
-                                       "file list.txt\n"
-                                       "click SaveRightButton\n"
-                                       "expect StatusLine2 \"list.txt  (2 markers, streams or sub-bouquets left "
-                                       "out: a bouquet list file holds services only)\"\n"
-                                       "file copy/lamedb\n"
-                                       "click SaveRightButton\n");
+  const ScenarioResult r =
+      RunScenario("file " + small +
+                  "/lamedb\n"
+                  "click LoadRightButton\n"
+                  "expect StatusLine2 \"Enigma2 settings: " +
+                  small +
+                  "  (read 1 bouquets, 4 items; 1 bouquet lines name services that lamedb "
+                  "lacks; they are kept)\"\n"
+                  "dump\n"
+                  // As a bouquet list file: services only, no box per marker.
+                  "file list.txt\n"
+                  "click SaveRightButton\n"
+                  "expect StatusLine2 \"list.txt  (2 markers, streams or sub-bouquets left "
+                  "out: a bouquet list file holds services only)\"\n"
+                  "file copy/lamedb\n"
+                  "click SaveRightButton\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
   const std::string tree = Block(r.out, "RightTree kind=tree");
@@ -195,9 +213,12 @@ TEST_F(Enigma2TreesTest, DragAndDropCarriesWhatItemsWereReadAs) {
   const std::string small = Abs("small");
   // The bouquet with its four items dragged from the left tree onto the
   // right tree's TV type: the right tree then holds it twice.
-  const ScenarioResult r = RunScenario("file " + small + "/bouquets.tv\n"
+  const ScenarioResult r = RunScenario("file " + small +
+                                       "/bouquets.tv\n"
                                        "click LoadLeftButton\n"
-                                       "file " + small + "/lamedb\n"
+                                       "file " +
+                                       small +
+                                       "/lamedb\n"
                                        "click LoadRightButton\n"
                                        "shift on\n"
                                        "drag LeftTree 1\n"
@@ -229,13 +250,20 @@ TEST_F(Enigma2TreesTest, RealListsGoThroughATreeUnchanged) {
   const std::string editor = Abs(lists / "editor");
   const ScenarioResult r = RunScenario(
       // The receiver's list back into its own folder.
-      "file " + receiver + "/bouquets.tv\n"
+      "file " + receiver +
+      "/bouquets.tv\n"
       "click LoadRightButton\n"
-      "file " + receiver + "/lamedb\n"
+      "file " +
+      receiver +
+      "/lamedb\n"
       "click SaveRightButton\n"
-      "expect StatusLine2 \"Enigma2 settings: " + receiver + "  (written 8 bouquets, 176 items)\"\n"
+      "expect StatusLine2 \"Enigma2 settings: " +
+      receiver +
+      "  (written 8 bouquets, 176 items)\"\n"
       // The editor's list into a new folder, and that folder read again.
-      "file " + editor + "/lamedb\n"
+      "file " +
+      editor +
+      "/lamedb\n"
       "click LoadRightButton\n"
       "nodes RightTree\n"
       "file new/lamedb\n"
@@ -247,7 +275,8 @@ TEST_F(Enigma2TreesTest, RealListsGoThroughATreeUnchanged) {
   EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
   for (const std::string& name : FileNamesIn(lists / "receiver")) {
     if (name == "lamedb" || name.rfind("userbouquet.", 0) == 0) {
-      EXPECT_EQ(ReadBytes(fs::path("receiver") / name), ReadBytes(lists / "receiver" / name)) << name;
+      EXPECT_EQ(ReadBytes(fs::path("receiver") / name), ReadBytes(lists / "receiver" / name))
+          << name;
     }
   }
   const std::string right = Block(r.out, "RightTree nodes=");
@@ -270,7 +299,8 @@ TEST_F(Enigma2TreesTest, FoldersThatCannotBeReadLeaveTheTreeAsItWas) {
   };
   const Case cases[] = {
       {"nolamedb", nullptr, "There is no lamedb in "},
-      {"format3", "eDVB services /3/\ntransponders\nend\nservices\nend\n", "is not lamedb format 4 or 5"},
+      {"format3", "eDVB services /3/\ntransponders\nend\nservices\nend\n",
+       "is not lamedb format 4 or 5"},
       {"crlf", "eDVB services /4/\r\ntransponders\r\nend\r\nservices\r\nend\r\n", "CR LF"},
       {"notlamedb", "#NAME Favourites\n", "lamedb"},
   };
@@ -279,22 +309,27 @@ TEST_F(Enigma2TreesTest, FoldersThatCannotBeReadLeaveTheTreeAsItWas) {
     fs::create_directories(c.name);
     WriteBytes(fs::path(c.name) / "bouquets.tv", ReadBytes("small/bouquets.tv"));
     if (c.lamedb) WriteBytes(fs::path(c.name) / "lamedb", c.lamedb);
-    script += "file " + Abs(c.name) + "/bouquets.tv\nclick LoadRightButton\n"
-              "expect StatusLine2 \"Enigma2 settings: " + Abs("small") + "\"\n";
+    script += "file " + Abs(c.name) +
+              "/bouquets.tv\nclick LoadRightButton\n"
+              "expect StatusLine2 \"Enigma2 settings: " +
+              Abs("small") + "\"\n";
   }
   const ScenarioResult r = RunScenario(script + "nodes RightTree\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   for (const Case& c : cases) {
     const size_t at = r.out.find("message \"File read error.\" \"" + std::string(c.reason));
     const size_t also = r.out.find(Abs(c.name) + "/lamedb cannot be used: ");
-    EXPECT_TRUE(at != std::string::npos || (also != std::string::npos && r.out.find(c.reason, also) != std::string::npos))
-        << c.name << "\n" << r.out;
+    EXPECT_TRUE(at != std::string::npos ||
+                (also != std::string::npos && r.out.find(c.reason, also) != std::string::npos))
+        << c.name << "\n"
+        << r.out;
   }
   EXPECT_EQ(Count(r.out, "message \"File read error.\""), std::size(cases)) << r.out;
   const size_t first = r.out.find("RightTree nodes=");
   const size_t last = r.out.rfind("RightTree nodes=");
   ASSERT_NE(first, last);
-  EXPECT_EQ(Block(r.out.substr(first), "RightTree nodes="), Block(r.out.substr(last), "RightTree nodes="));
+  EXPECT_EQ(Block(r.out.substr(first), "RightTree nodes="),
+            Block(r.out.substr(last), "RightTree nodes="));
 }
 
 TEST_F(Enigma2TreesTest, AFolderThatCannotBeWrittenKeepsItsFiles) {
@@ -308,11 +343,15 @@ TEST_F(Enigma2TreesTest, AFolderThatCannotBeWrittenKeepsItsFiles) {
   // write into read-only folders, fails to write a file over a folder.)
   fs::create_directories("locked/lamedb.new");
   const std::vector<std::string> before = FileNamesIn("locked");
-  const ScenarioResult r = RunScenario("file " + Abs("small") + "/lamedb\n"
+  const ScenarioResult r = RunScenario("file " + Abs("small") +
+                                       "/lamedb\n"
                                        "click LoadRightButton\n"
-                                       "file " + Abs("locked") + "/lamedb\n"
+                                       "file " +
+                                       Abs("locked") +
+                                       "/lamedb\n"
                                        "click SaveRightButton\n"
-                                       "expect StatusLine2 \"Enigma2 settings: " + Abs("small") + "\"\n");
+                                       "expect StatusLine2 \"Enigma2 settings: " +
+                                       Abs("small") + "\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write " + Abs("locked") +
                        "/lamedb; nothing was written\""),

@@ -32,7 +32,8 @@ ScenarioResult RunScenarioIn(const fs::path& dir, const std::string& scenario) {
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    ++n;
   return n;
 }
 
@@ -47,7 +48,9 @@ const std::string kSettingsTail =
     "  </satellite_list>\r\n"
     "</orbvane_settings>\r\n";
 
-std::string SettingsWith(const std::string& satellites) { return kSettingsHead + satellites + kSettingsTail; }
+std::string SettingsWith(const std::string& satellites) {
+  return kSettingsHead + satellites + kSettingsTail;
+}
 
 class FailureReportingTest : public ::testing::Test {
  protected:
@@ -70,7 +73,8 @@ TEST_F(FailureReportingTest, SettingsThatCannotBeSavedAtExitAreReported) {
   ASSERT_TRUE(disk.MakeReadOnly());
 
   const ScenarioResult r = RunScenarioIn("w", "tick SatelliteList 0 on\n");
-  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("ovn_settings.xml\\rRead-only file system"), std::string::npos) << r.out;
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(ReadBytes("w/ovn_settings.xml"), before);
@@ -91,7 +95,8 @@ TEST_F(FailureReportingTest, StartUpExplainsEveryReasonItStops) {
       {"settings with another root", "<?xml version=\"1.0\"?><settings/>", "", "",
        "Its main element is not <orbvane_settings>.\\rThe program ends.\" -> OK"},
       {"satellites file with another root", nullptr, "<?xml version=\"1.0\"?><satellite_list/>",
-       "file sats.xml\n", "sats.xml\\rIts main element is not <satellites>.\\rThe program ends.\" -> OK"},
+       "file sats.xml\n",
+       "sats.xml\\rIts main element is not <satellites>.\\rThe program ends.\" -> OK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +115,8 @@ TEST_F(FailureReportingTest, FirstStartInAReadOnlyFolderSaysWhy) {
   MOUNT_SMALL_DISK_OR_SKIP(disk, "w", 64);
   ASSERT_TRUE(disk.MakeReadOnly());
   const ScenarioResult r = RunScenarioIn("w", "file cancel\nclose MainWindow\n");
-  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("ovn_settings.xml\\rRead-only file system"), std::string::npos) << r.out;
   EXPECT_NE(r.exitCode, 0);
 }
@@ -132,16 +138,18 @@ class DownloadFailureTest : public FailureReportingTest {
   void SetUp() override {
     CopyFlagPictures();
     fs::create_directories("out");
-    WriteBytes("ovn_settings.xml",
-               SettingsWith("    <satellite name=\"Sat A\" position=\"1.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"));
+    WriteBytes(
+        "ovn_settings.xml",
+        SettingsWith(
+            "    <satellite name=\"Sat A\" position=\"1.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"));
     WriteBytes("ovn_work/Sat_A.html", OnePage({TvRow("One", "1"), TvRow("Two", "2")}));
   }
   // An earlier download in out/, which a failed run must leave as it was.
   static constexpr const char* kFiles[][2] = {{"orbvane.xml", "orbvane_list"},
-                                               {"country.xml", "country_list"},
-                                               {"genre.xml", "genre_list"},
-                                               {"provider.xml", "provider_list"},
-                                               {"language.xml", "language_list"}};
+                                              {"country.xml", "country_list"},
+                                              {"genre.xml", "genre_list"},
+                                              {"provider.xml", "provider_list"},
+                                              {"language.xml", "language_list"}};
   static std::string Earlier(const char* root) {
     return std::string("<") + root + "><!-- earlier --></" + root + ">";
   }
@@ -149,7 +157,8 @@ class DownloadFailureTest : public FailureReportingTest {
     for (const auto& f : kFiles) WriteBytes(fs::path("out") / f[0], Earlier(f[1]));
   }
   void ExpectEarlierDownload() {
-    for (const auto& f : kFiles) EXPECT_EQ(ReadBytes(fs::path("out") / f[0]), Earlier(f[1])) << f[0];
+    for (const auto& f : kFiles)
+      EXPECT_EQ(ReadBytes(fs::path("out") / f[0]), Earlier(f[1])) << f[0];
   }
 };
 
@@ -159,14 +168,18 @@ TEST_F(DownloadFailureTest, AFullOutputDiskIsReportedAndTheEarlierFilesStay) {
   EarlierDownload();
   disk.FillLeaving(0);
   const ScenarioResult r = RunScenario(kDownload + "dump\n");
-  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write out/orbvane.xml\\rNo space left "
-                       "on device\\rThe earlier file stays as it was.\" -> OK"),
-            std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("message \"File write error.\" \"Could not write out/orbvane.xml\\rNo space left "
+                 "on device\\rThe earlier file stays as it was.\" -> OK"),
+      std::string::npos)
+      << r.out;
   EXPECT_EQ(Count(r.out, "File write error."), 1u) << r.out;
   EXPECT_EQ(r.out.find("Done. Satellites:"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("VersionText kind=text text=\"FAILED, writing out/orbvane.xml; the files in out/ "
-                       "stay as they were.\""),
-            std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("VersionText kind=text text=\"FAILED, writing out/orbvane.xml; the files in out/ "
+                 "stay as they were.\""),
+      std::string::npos)
+      << r.out;
   ExpectEarlierDownload();
   for (const auto& entry : fs::directory_iterator("out"))
     EXPECT_NE(entry.path().extension(), ".new") << entry.path() << " left behind";
@@ -176,9 +189,12 @@ TEST_F(DownloadFailureTest, ARunThatReadsNothingKeepsTheEarlierDownload) {
   EarlierDownload();
   fs::remove("ovn_work/Sat_A.html");
   const ScenarioResult r = RunScenario(kDownload + "no\ndump\n");
-  EXPECT_NE(r.out.find("VersionText kind=text text=\"FAILED, no satellite was read; the files in out/ stay "
-                       "as they were.\""),
-            std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find(
+          "VersionText kind=text text=\"FAILED, no satellite was read; the files in out/ stay "
+          "as they were.\""),
+      std::string::npos)
+      << r.out;
   ExpectEarlierDownload();
 }
 
@@ -190,9 +206,11 @@ TEST_F(DownloadFailureTest, APageThatYieldsNoTransponderIsReportedOnceAndNotCoun
     if (c != '\n' && c != '\r') flat += c;
   WriteBytes("ovn_work/Sat_A.html", flat);
   const ScenarioResult r = RunScenario(kDownload + "dump\n");
-  EXPECT_NE(r.out.find("message \"No transponders found\" \"Sat A\\rThe page ovn_work/Sat_A.html gave no "
-                       "transponder; the satellite is passed over.\" -> OK"),
-            std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("message \"No transponders found\" \"Sat A\\rThe page ovn_work/Sat_A.html gave no "
+                 "transponder; the satellite is passed over.\" -> OK"),
+      std::string::npos)
+      << r.out;
   EXPECT_EQ(Count(r.out, "message "), 1u) << r.out;
   EXPECT_EQ(r.out.find("Done. Satellites:1"), std::string::npos) << r.out;
 }
@@ -204,17 +222,22 @@ TEST_F(DownloadFailureTest, AFullWorkFolderStopsThePageWithTheReason) {
   WriteBytes("ovn_work/Sat_A.html", OnePage({TvRow("One", "1")}));
   disk.FillLeaving(0);
   const ScenarioResult r = RunScenario(kDownload + "dump\n");
-  EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write ovn_work/Sat_A.html.tmp\\rNo space "
-                       "left on device"),
-            std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find(
+          "message \"File write error.\" \"Could not write ovn_work/Sat_A.html.tmp\\rNo space "
+          "left on device"),
+      std::string::npos)
+      << r.out;
   EXPECT_EQ(r.out.find("Done. Satellites:1 Transponders:0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("FAILED, no satellite was read"), std::string::npos) << r.out;
 }
 
 TEST_F(DownloadFailureTest, TwoSatellitesNeverShareAPageFile) {
-  WriteBytes("ovn_settings.xml",
-             SettingsWith("    <satellite name=\"Sat A\" position=\"1.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"
-                          "    <satellite name=\"Sat/A\" position=\"2.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"));
+  WriteBytes(
+      "ovn_settings.xml",
+      SettingsWith(
+          "    <satellite name=\"Sat A\" position=\"1.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"
+          "    <satellite name=\"Sat/A\" position=\"2.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"));
   WriteBytes("ovn_work/Sat_A_2.html", OnePage({TvRow("Other", "7")}));
   const ScenarioResult r = RunScenario(kDownload + "dump\n");
   EXPECT_NE(r.out.find("Done. Satellites:2 Transponders:4 Tvs:3"), std::string::npos) << r.out;
@@ -226,7 +249,8 @@ TEST_F(DownloadFailureTest, TwoSatellitesNeverShareAPageFile) {
 }
 
 TEST_F(DownloadFailureTest, ServicesWithoutServiceIdAreKeptWithoutAQuestion) {
-  WriteBytes("ovn_work/Sat_A.html", OnePage({TvRow("One", ""), TvRow("Two", ""), TvRow("Three", "")}));
+  WriteBytes("ovn_work/Sat_A.html",
+             OnePage({TvRow("One", ""), TvRow("Two", ""), TvRow("Three", "")}));
   const ScenarioResult r = RunScenario(kDownload + "dump\n");
   EXPECT_EQ(r.out.find("dialog "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Done. Satellites:1 Transponders:2 Tvs:3"), std::string::npos) << r.out;
@@ -234,13 +258,15 @@ TEST_F(DownloadFailureTest, ServicesWithoutServiceIdAreKeptWithoutAQuestion) {
 
 TEST_F(DownloadFailureTest, LeftoversOfAKilledRunAreRemoved) {
   EarlierDownload();
-  for (const char* name : {"ovn_work/Sat_A.html.part", "ovn_work/Sat_A.html.tmp", "ovn_work/Sat_A.txt",
-                           "ovn_settings.xml.new", "out/orbvane.xml.new", "out/genre.xml.new.new"})
+  for (const char* name :
+       {"ovn_work/Sat_A.html.part", "ovn_work/Sat_A.html.tmp", "ovn_work/Sat_A.txt",
+        "ovn_settings.xml.new", "out/orbvane.xml.new", "out/genre.xml.new.new"})
     WriteBytes(name, "half");
   const ScenarioResult r = RunScenario(kDownload);
   EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
-  for (const char* name : {"ovn_work/Sat_A.html.part", "ovn_work/Sat_A.html.tmp", "ovn_work/Sat_A.txt",
-                           "ovn_settings.xml.new", "out/orbvane.xml.new", "out/genre.xml.new.new"})
+  for (const char* name :
+       {"ovn_work/Sat_A.html.part", "ovn_work/Sat_A.html.tmp", "ovn_work/Sat_A.txt",
+        "ovn_settings.xml.new", "out/orbvane.xml.new", "out/genre.xml.new.new"})
     EXPECT_FALSE(fs::exists(name)) << name;
   EXPECT_TRUE(fs::exists("ovn_work/Sat_A.html"));
 }
@@ -252,7 +278,8 @@ TEST_F(FailureReportingTest, AnXmlErrorQuotesOnlyAnExcerptOfItsLine) {
   const std::string line = "<orbvane_settings a=\"" + std::string(100000, 'x') + "\" <broken";
   WriteBytes("ovn_settings.xml", line);
   const ScenarioResult r = RunScenario("close MainWindow\n");
-  ASSERT_NE(r.out.find("message \"XML Error ovn_settings.xml\""), std::string::npos) << r.out.substr(0, 500);
+  ASSERT_NE(r.out.find("message \"XML Error ovn_settings.xml\""), std::string::npos)
+      << r.out.substr(0, 500);
   EXPECT_LT(r.out.size(), 2000u);
   EXPECT_NE(r.out.find("...xxxx"), std::string::npos) << r.out;
 }
@@ -263,15 +290,17 @@ TEST_F(FailureReportingTest, ManyStrangeElementsGiveOneBoxWithACount) {
   fs::create_directories("data");
   std::string strangers;
   for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
-  WriteBytes("data/orbvane.xml", "<orbvane_list>" + strangers +
-                                     "<satellite name=\"S\"><transponder><service name=\"A\" country=\"X\"/>"
-                                     "<service name=\"B\" country=\"X\"/></transponder></satellite></orbvane_list>");
+  WriteBytes("data/orbvane.xml",
+             "<orbvane_list>" + strangers +
+                 "<satellite name=\"S\"><transponder><service name=\"A\" country=\"X\"/>"
+                 "<service name=\"B\" country=\"X\"/></transponder></satellite></orbvane_list>");
   WriteBytes("data/country.xml", "<country_list><country name=\"X\"/></country_list>");
   WriteBytes("data/genre.xml", "<genre_list/>");
   WriteBytes("data/provider.xml", "<provider_list/>");
   WriteBytes("data/language.xml", "<language_list/>");
-  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntick CountryList 0 on\n"
-                                       "click ServicesFileCheck\nclick MakeImportButton\n");
+  const ScenarioResult r = RunScenario(
+      "click LoadBouquetsButton\nfolder data/\ntick CountryList 0 on\n"
+      "click ServicesFileCheck\nclick MakeImportButton\n");
   EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
   // One box per file made, whatever the number of strange elements or of
   // services without service id.
@@ -292,7 +321,8 @@ std::string EntryLine(const std::vector<std::string>& columns, const std::string
 }
 
 const std::string kBouquetHeader =
-    "Bouquetnumber\tSequence nr in Bouquet\tBouquet Type\tBouquet Name\tService Name\tPackage\tType\t"
+    "Bouquetnumber\tSequence nr in Bouquet\tBouquet Type\tBouquet Name\tService "
+    "Name\tPackage\tType\t"
     "Satellite position\tSatellite name\tFrequency\tSymbolrate\tPolarization\tFEC\tService ID\t"
     "Transponder ID\tNetwork ID\tNamespace\tChannelnumber\tVideo PID\tAudio PID\tTeletext PID\t"
     "PCR PID\tAC3 PID\tFlags\tSystem\tModulation\r\n";
@@ -302,9 +332,15 @@ const std::string kBouquetHeader =
 // namespace beyond 32 bits.
 std::vector<std::string> MunichColumns(const std::string& sequence, const std::string& name,
                                        const std::string& sid) {
-  return {"0", sequence, "User Bouquets TV", "M\xFCnchen", name, "ARD", "$1F", "19.2",
-          "19.2E Astra 1KR", "11836000", "27500000", "H", "3/4", sid, "1101", "1", "3000000000",
-          "007", "5101", "5102", "5104", "5101", "5106", "0", "DVB-S", "QPSK"};
+  return {"0",          sequence,     "User Bouquets TV",
+          "M\xFCnchen", name,         "ARD",
+          "$1F",        "19.2",       "19.2E Astra 1KR",
+          "11836000",   "27500000",   "H",
+          "3/4",        sid,          "1101",
+          "1",          "3000000000", "007",
+          "5101",       "5102",       "5104",
+          "5101",       "5106",       "0",
+          "DVB-S",      "QPSK"};
 }
 
 class SavingTreesTest : public FailureReportingTest {
@@ -327,10 +363,15 @@ TEST_F(SavingTreesTest, UnchangedEntriesAreSavedWithTheBytesTheyWereReadFrom) {
   const std::string second = EntryLine(MunichColumns("1", "  ZDF  ", "28006"), "\r\n");
   // Numbered 7 where saving numbers it 2: only that column changes.
   std::vector<std::string> third = MunichColumns("7", "Sch\xF6n", "28007");
-  const std::string radio = EntryLine({"0", "0", "User Bouquets Radio", "R", "Bayern 3", "ARD", "2",
-                                       "19.2", "19.2E Astra 1KR", "11836000", "27500000", "H", "3/4",
-                                       "28400", "1101", "1", "0x00C00000", "0", "0", "5201", "0",
-                                       "5201", "0", "0", "DVB-S", "QPSK"},
+  const std::string radio = EntryLine({"0",        "0",          "User Bouquets Radio",
+                                       "R",        "Bayern 3",   "ARD",
+                                       "2",        "19.2",       "19.2E Astra 1KR",
+                                       "11836000", "27500000",   "H",
+                                       "3/4",      "28400",      "1101",
+                                       "1",        "0x00C00000", "0",
+                                       "0",        "5201",       "0",
+                                       "5201",     "0",          "0",
+                                       "DVB-S",    "QPSK"},
                                       "\n");
   const std::string input = kBouquetHeader + first + second + EntryLine(third, "\n") + radio;
   const ScenarioResult r = LoadAndSave(input, "");
@@ -343,9 +384,11 @@ TEST_F(SavingTreesTest, UnchangedEntriesAreSavedWithTheBytesTheyWereReadFrom) {
 }
 
 TEST_F(SavingTreesTest, AChangedEntryKeepsTheBytesOfItsUnchangedColumns) {
-  const std::string input = kBouquetHeader + EntryLine(MunichColumns("0", "BR M\xFCnchen", "28110"), "\r\n");
+  const std::string input =
+      kBouquetHeader + EntryLine(MunichColumns("0", "BR M\xFCnchen", "28110"), "\r\n");
   // The bouquet renamed: the line is written anew, with LF, its other columns as read.
-  const ScenarioResult r = LoadAndSave(input, "click EditModeCheck\nclick LeftTree 1\ntype Bayern\n");
+  const ScenarioResult r =
+      LoadAndSave(input, "click EditModeCheck\nclick LeftTree 1\ntype Bayern\n");
   EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
   std::vector<std::string> renamed = MunichColumns("0", "BR M\xFCnchen", "28110");
   renamed[3] = "Bayern";
@@ -369,9 +412,10 @@ TEST_F(SavingTreesTest, BlankLinesAreLeftOutWithoutABox) {
 // A data folder whose data file knows one satellite and none of the services.
 void WriteDataFolder(const fs::path& folder, const std::string& beforeSatellite = "") {
   fs::create_directories(folder);
-  WriteBytes(folder / "orbvane.xml", "<orbvane_list>" + beforeSatellite +
-                                         "<satellite name=\"Astra 1KR\" position=\"19.2E\"><transponder "
-                                         "frequency=\"11836\" polarization=\"H\"/></satellite></orbvane_list>");
+  WriteBytes(folder / "orbvane.xml",
+             "<orbvane_list>" + beforeSatellite +
+                 "<satellite name=\"Astra 1KR\" position=\"19.2E\"><transponder "
+                 "frequency=\"11836\" polarization=\"H\"/></satellite></orbvane_list>");
   WriteBytes(folder / "country.xml", "<country_list/>");
   WriteBytes(folder / "genre.xml", "<genre_list/>");
   WriteBytes(folder / "provider.xml", "<provider_list/>");
@@ -382,8 +426,9 @@ void WriteDataFolder(const fs::path& folder, const std::string& beforeSatellite 
 std::string ManyServices(int count) {
   std::string file = kBouquetHeader;
   for (int i = 0; i < count; ++i)
-    file += EntryLine(MunichColumns(std::to_string(i), "Service " + std::to_string(i), std::to_string(i + 1)),
-                      "\n");
+    file += EntryLine(
+        MunichColumns(std::to_string(i), "Service " + std::to_string(i), std::to_string(i + 1)),
+        "\n");
   return file;
 }
 
@@ -403,20 +448,27 @@ TEST_F(FailureReportingTest, AnUpdateWhoseReportCannotBeWrittenRemovesNothing) {
   disk.FillLeaving(16 * 1024);
 
   const std::string here = fs::current_path().string() + "/";
-  const ScenarioResult r = RunScenarioIn("w", "click LoadBouquetsButton\nfolder " + here + "data/\n"
-                                              "tab MainPanel 2\nfile " + here + "in.txt\n"
-                                              "click LoadRightButton\nclick UpdateRightButton\n"
-                                              "dump\nnodes RightTree\n");
+  const ScenarioResult r = RunScenarioIn("w", "click LoadBouquetsButton\nfolder " + here +
+                                                  "data/\n"
+                                                  "tab MainPanel 2\nfile " +
+                                                  here +
+                                                  "in.txt\n"
+                                                  "click LoadRightButton\nclick UpdateRightButton\n"
+                                                  "dump\nnodes RightTree\n");
   EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
   EXPECT_NE(r.out.find("message \"File write error.\" \"Could not write "), std::string::npos)
       << r.out.substr(0, 2000);
-  EXPECT_NE(r.out.find("updated_removed_services.txt\\rNo space left on device\\rThe update stopped: "
-                       "no service was changed or removed.\" -> OK"),
-            std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_NE(
+      r.out.find("updated_removed_services.txt\\rNo space left on device\\rThe update stopped: "
+                 "no service was changed or removed.\" -> OK"),
+      std::string::npos)
+      << r.out.substr(0, 2000);
   EXPECT_EQ(Count(r.out, "message "), 1u) << r.out.substr(0, 2000);
-  EXPECT_NE(r.out.find("StatusLine2 kind=text text=\"FAILED, writing updated_removed_services.txt; the tree "
-                       "stays as it was.\""),
-            std::string::npos);
+  EXPECT_NE(
+      r.out.find(
+          "StatusLine2 kind=text text=\"FAILED, writing updated_removed_services.txt; the tree "
+          "stays as it was.\""),
+      std::string::npos);
   EXPECT_NE(r.out.find("RightTree nodes=2002\n"), std::string::npos);
   EXPECT_EQ(ReadBytes("w/updated_removed_services.txt"), "earlier report\r\n");
   EXPECT_FALSE(fs::exists("w/updated_removed_services.txt.new"));
@@ -430,17 +482,20 @@ TEST_F(FailureReportingTest, StrangeElementsAreCountedOncePerImportWhateverTheTi
   for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
   std::string services;
   for (const char* country : {"X", "Y", "Z"})
-    services += std::string("<service name=\"S") + country + "\" sid=\"1\" country=\"" + country + "\"/>";
+    services +=
+        std::string("<service name=\"S") + country + "\" sid=\"1\" country=\"" + country + "\"/>";
   WriteBytes("data/orbvane.xml", "<orbvane_list>" + strangers +
-                                     "<satellite name=\"S\" position=\"1.0E\"><transponder>" + services +
-                                     "</transponder></satellite></orbvane_list>");
+                                     "<satellite name=\"S\" position=\"1.0E\"><transponder>" +
+                                     services + "</transponder></satellite></orbvane_list>");
   WriteBytes("data/country.xml",
-             "<country_list><country name=\"X\"/><country name=\"Y\"/><country name=\"Z\"/></country_list>");
+             "<country_list><country name=\"X\"/><country name=\"Y\"/><country "
+             "name=\"Z\"/></country_list>");
   WriteBytes("data/genre.xml", "<genre_list/>");
   WriteBytes("data/provider.xml", "<provider_list/>");
   WriteBytes("data/language.xml", "<language_list/>");
-  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntick CountryList 0 on\n"
-                                       "tick CountryList 1 on\ntick CountryList 2 on\nclick MakeImportButton\n");
+  const ScenarioResult r = RunScenario(
+      "click LoadBouquetsButton\nfolder data/\ntick CountryList 0 on\n"
+      "tick CountryList 1 on\ntick CountryList 2 on\nclick MakeImportButton\n");
   EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
   // One box for the bouquet files and one for the services file, each
   // counting every strange element once.
@@ -455,13 +510,17 @@ TEST_F(FailureReportingTest, AnUpdateGathersItsStrangeElementsInOneBox) {
   for (int i = 0; i < 1000; ++i) strangers += "<stranger/>";
   WriteDataFolder("data", strangers);
   WriteBytes("in.txt", ManyServices(3));
-  const ScenarioResult r = RunScenario("click LoadBouquetsButton\nfolder data/\ntab MainPanel 2\n"
-                                       "file in.txt\nclick LoadRightButton\nclick UpdateRightButton\n");
+  const ScenarioResult r = RunScenario(
+      "click LoadBouquetsButton\nfolder data/\ntab MainPanel 2\n"
+      "file in.txt\nclick LoadRightButton\nclick UpdateRightButton\n");
   EXPECT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
   EXPECT_EQ(Count(r.out, "message "), 1u) << r.out.substr(0, 2000);
-  EXPECT_NE(r.out.find("message \"Something is wrong\" \"Not found services, see file: "
-                       "updated_removed_services.txt\\rNot a satellite stranger\\rNot a satellite stranger"),
-            std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_NE(
+      r.out.find(
+          "message \"Something is wrong\" \"Not found services, see file: "
+          "updated_removed_services.txt\\rNot a satellite stranger\\rNot a satellite stranger"),
+      std::string::npos)
+      << r.out.substr(0, 2000);
   EXPECT_NE(r.out.find("\\r... 1000 in all\" -> OK"), std::string::npos) << r.out.substr(0, 2000);
 }
 

@@ -202,7 +202,8 @@ TEST_F(HeadlessEntryTest, ProgressValueStaysWithinItsMaximum) {
   gui::SetProgress(bar, -2, -1);
   EXPECT_EQ(gui::GetState(bar), 0);
   EXPECT_EQ(gui::ProgressMaximum(bar), 0);
-  EXPECT_NE(headless::Dump().find("Bar kind=progress text=\"Satellite 3 of 7\" state=0 maximum=0 visible"),
+  EXPECT_NE(headless::Dump().find(
+                "Bar kind=progress text=\"Satellite 3 of 7\" state=0 maximum=0 visible"),
             std::string::npos)
       << headless::Dump();
 }

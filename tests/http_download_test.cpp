@@ -161,8 +161,8 @@ TEST_F(HttpDownloadFromServer, FailedTransferDeletesThePageAndLeavesNothingBehin
     std::ofstream(dir_ / "page.html", std::ios::binary) << "old page";
     Text error;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(
-        net::DownloadToFile(Utf8ToText(server_->Url(c.route)), PathOf("page.html"), error, options_));
+    EXPECT_FALSE(net::DownloadToFile(Utf8ToText(server_->Url(c.route)), PathOf("page.html"), error,
+                                     options_));
     // The stall limit acts, not the far longer total time-out.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     EXPECT_EQ(TextToUtf8(error).rfind(c.error, 0), 0u) << TextToUtf8(error);

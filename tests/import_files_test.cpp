@@ -4,13 +4,13 @@
 
 #include "bouquets/bouqets.h"
 #include "bouquets/import_files.h"
-#include "data/filter_lists.h"
 #include "bouquets/service_entry.h"
 #include "common/files.h"
+#include "data/filter_lists.h"
+#include "data/xml_defs.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
-#include "data/xml_defs.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ std::string DataFile(const std::string& services) {
          "   <satellite name=\"Astra\" position=\"19.2E\" url=\"u\">\r\n"
          "      <transponder frequency=\"11494\" polarization=\"H\" nid=\"1\" tid=\"1019\" "
          "msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"22000\" fec_inner=\"2/3\">\r\n" +
-         services +
-         "      </transponder>\r\n   </satellite>\r\n</orbvane_list>\r\n";
+         services + "      </transponder>\r\n   </satellite>\r\n</orbvane_list>\r\n";
 }
 
 std::string Service(const std::string& name, const std::string& country, const std::string& sid,
@@ -74,11 +73,11 @@ TEST(ServiceEntryTest, TypeCodeByKindSystemAndModulation) {
     bool radio;
   };
   const Case cases[] = {
-      {"DVB-S2", "8PSK", "tv", 25, false},     {"DVB-S2", "QPSK", "hdtv", 134, false},
-      {"DVB-S2", "***", "data", 134, false},   {"DVB-S", "8PSK", "tv", 1, false},
-      {"***", "QPSK", "feed", 1, false},       {"dvb-s2", "8PSK", "tv", 1, false},
+      {"DVB-S2", "8PSK", "tv", 25, false},       {"DVB-S2", "QPSK", "hdtv", 134, false},
+      {"DVB-S2", "***", "data", 134, false},     {"DVB-S", "8PSK", "tv", 1, false},
+      {"***", "QPSK", "feed", 1, false},         {"dvb-s2", "8PSK", "tv", 1, false},
       {" DVB-S2 ", " 8PSK ", "3dtv", 25, false}, {"DVB-S2", "8PSK", "radio", 2, true},
-      {"DVB-S2", "8PSK", " radio ", 2, true},  {"DVB-S", "QPSK", "Radio", 1, false},
+      {"DVB-S2", "8PSK", " radio ", 2, true},    {"DVB-S", "QPSK", "Radio", 1, false},
   };
   for (const Case& c : cases) {
     xml::LoadBytes(DataDoc, std::string("<t msys=\"") + c.msys + "\" mtyp=\"" + c.mtyp +
@@ -86,7 +85,8 @@ TEST(ServiceEntryTest, TypeCodeByKindSystemAndModulation) {
     const xml::XmlNode* transponder = xml::RootElement(DataDoc);
     const DataFileNames names = InternDataFileNames(transponder);
     bool radio = !c.radio;
-    EXPECT_EQ(ServiceTypeCode(names, transponder, xml::ChildByPosition(transponder, 1), radio), c.code)
+    EXPECT_EQ(ServiceTypeCode(names, transponder, xml::ChildByPosition(transponder, 1), radio),
+              c.code)
         << c.msys << " " << c.mtyp << " " << c.type;
     EXPECT_EQ(radio, c.radio) << c.type;
   }
@@ -101,11 +101,11 @@ TEST_F(ImportFilesTest, EntryTakesPositionNamespaceFrequencyPidsAndTheFtaMark) {
     int32_t namespaceValue;
   };
   const Case cases[] = {
-      {"19.2E", false, "19.2", 192 * 65536},    {"19.2E", true, "19,2", 192 * 65536},
-      {"30.0W", false, "-30.0", 3300 * 65536},  {"30.0W", true, "-30,0", 3300 * 65536},
-      {" 13.0E ", false, "13.0", 130 * 65536},  {"5,0W", false, "-5.0", 3550 * 65536},
-      {"19.2", false, "19.", 3410 * 65536},     {"", false, "", 3600 * 65536},
-      {"InfinityE", false, "Infinity", 0},      {"1e9E", false, "1e9", 0},
+      {"19.2E", false, "19.2", 192 * 65536},   {"19.2E", true, "19,2", 192 * 65536},
+      {"30.0W", false, "-30.0", 3300 * 65536}, {"30.0W", true, "-30,0", 3300 * 65536},
+      {" 13.0E ", false, "13.0", 130 * 65536}, {"5,0W", false, "-5.0", 3550 * 65536},
+      {"19.2", false, "19.", 3410 * 65536},    {"", false, "", 3600 * 65536},
+      {"InfinityE", false, "Infinity", 0},     {"1e9E", false, "1e9", 0},
       {"NaNW", false, "-NaN", 3600 * 65536},
   };
   for (const Case& c : cases) {
@@ -121,8 +121,8 @@ TEST_F(ImportFilesTest, EntryTakesPositionNamespaceFrequencyPidsAndTheFtaMark) {
     const xml::XmlNode* service = xml::ChildByPosition(transponder, 1);
     gui::SetState(Gadgets.ForceCommaCheck, c.comma ? 1 : 0);
     BouquetEntry e;
-    FillEntry(e, 3, 4, kTvBouquetType, TXT("Germany"), 25, InternDataFileNames(satellite), satellite,
-              transponder, service, ReadImportOptions());
+    FillEntry(e, 3, 4, kTvBouquetType, TXT("Germany"), 25, InternDataFileNames(satellite),
+              satellite, transponder, service, ReadImportOptions());
     EXPECT_EQ(U(e.SatellitePosition), c.satellitePosition) << c.position;
     EXPECT_EQ(e.Namespace, c.namespaceValue) << c.position;
     EXPECT_EQ(U(e.SatelliteName), std::string(c.position) + " Astra");
@@ -144,10 +144,14 @@ TEST_F(ImportFilesTest, EntryTakesPositionNamespaceFrequencyPidsAndTheFtaMark) {
     int row;
     const char* name;
   };
-  const Mark marks[] = {{0, 1, "Germany"}, {0, 2, "Germany"}, {1, 0, "Germany"},
-                        {1, 1, "FTA Germany"}, {1, 2, "Germany FTA"}};
-  xml::LoadBytes(DataDoc, "<satellite position=\"19.2E\"><transponder><service name=\"x\" "
-                          "sid=\"1\"/></transponder></satellite>");
+  const Mark marks[] = {{0, 1, "Germany"},
+                        {0, 2, "Germany"},
+                        {1, 0, "Germany"},
+                        {1, 1, "FTA Germany"},
+                        {1, 2, "Germany FTA"}};
+  xml::LoadBytes(DataDoc,
+                 "<satellite position=\"19.2E\"><transponder><service name=\"x\" "
+                 "sid=\"1\"/></transponder></satellite>");
   const xml::XmlNode* satellite = xml::RootElement(DataDoc);
   const xml::XmlNode* transponder = xml::ChildByPosition(satellite, 1);
   for (const Mark& m : marks) {
@@ -194,8 +198,12 @@ TEST_F(ImportFilesTest, NumbersOutOfAnySaneRangeGiveZeroOrWrapInsteadOfFailing) 
 
 TEST(BouquetFileNameTest, SeparatorsAndQuestionMarksBecomeUnderscores) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Sky / Movies?", "Sky__Movies_"}, {"a\\b", "a_b"}, {"a   b", "a__b"},
-      {"Germany", "Germany"},           {"?", "_"},      {"a____b", "a__b"},
+      {"Sky / Movies?", "Sky__Movies_"},
+      {"a\\b", "a_b"},
+      {"a   b", "a__b"},
+      {"Germany", "Germany"},
+      {"?", "_"},
+      {"a____b", "a__b"},
   };
   for (const auto& [text, wanted] : cases)
     EXPECT_EQ(U(BouquetFileNameText(TextFromAscii(text))), wanted) << text;
@@ -219,7 +227,8 @@ TEST_F(ImportFilesTest, SameBouquetTextInTwoListsReplacesTheFileAndGetsTwoNumber
       {"language.xml", "<language_list/>"},
   };
   Load(DataFile(Service("by country", "Germany", "1") +
-                "         <service type=\"tv\" name=\"by provider\" country=\"\" provider=\"Germany\" sid=\"2\"/>\r\n"),
+                "         <service type=\"tv\" name=\"by provider\" country=\"\" "
+                "provider=\"Germany\" sid=\"2\"/>\r\n"),
        lists);
   gui::SetItemState(Gadgets.CountryList, 0, gui::kItemTicked);
   gui::SetItemState(Gadgets.ProviderList, 0, gui::kItemTicked | gui::kItemHighlighted);
@@ -235,15 +244,17 @@ TEST_F(ImportFilesTest, SameBouquetTextInTwoListsReplacesTheFileAndGetsTwoNumber
 }
 
 TEST_F(ImportFilesTest, UnexpectedElementsAreReportedOnceEachAndTheWalkGoesOn) {
-  Load("<orbvane_list>\r\n<!-- comments are no elements -->\r\n<sat/>\r\n"
-       "<satellite name=\"S\" position=\"1.0E\"><tp/><transponder msys=\"DVB-S\">"
-       "<channel/><service name=\"x\" country=\"Germany\" sid=\"1\"/></transponder></satellite>"
-       "</orbvane_list>");
+  Load(
+      "<orbvane_list>\r\n<!-- comments are no elements -->\r\n<sat/>\r\n"
+      "<satellite name=\"S\" position=\"1.0E\"><tp/><transponder msys=\"DVB-S\">"
+      "<channel/><service name=\"x\" country=\"Germany\" sid=\"1\"/></transponder></satellite>"
+      "</orbvane_list>");
   gui::SetItemState(Gadgets.CountryList, 0, gui::kItemTicked);
   MakeBouquetFiles(ReadImportOptions());
   // One box for the run, naming each.
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Something is wrong|Not a satellite sat\rNot a "
-                                                "transponder tp\rNot a channel channel\r... 3 in all"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Something is wrong|Not a satellite sat\rNot a "
+                                      "transponder tp\rNot a channel channel\r... 3 in all"}));
   EXPECT_NE(ReadBytes("ALL/Bouquet_Germany_tv.txt").find("\tx\t"), std::string::npos);
 }
 
@@ -276,17 +287,21 @@ TEST_F(ImportFilesTest, FilesAreReplacedWholeOrLeftAsTheyWere) {
   // Earlier files of these names: one is replaced, the others cannot be
   // written (a folder stands where the new content goes first).
   WriteBytes("ALL/Bouquet_Germany_tv.txt", "old tv");
-  for (const char* name : {"Bouquet_Germany_radio.txt", "Bouquet_Orbvane_ALL.txt", "Services_Orbvane_ALL.txt"}) {
+  for (const char* name :
+       {"Bouquet_Germany_radio.txt", "Bouquet_Orbvane_ALL.txt", "Services_Orbvane_ALL.txt"}) {
     WriteBytes(fs::path("ALL") / name, "old");
     fs::create_directory(fs::path("ALL") / (std::string(name) + ".new"));
   }
-  MakeImportPressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MakeImportButton, gui::kLeftClick);
+  MakeImportPressed(Gadgets.MainWindow, gui::kEventGadget, Gadgets.MakeImportButton,
+                    gui::kLeftClick);
   const std::string all = U(Folders.AllFolder);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "File write error.|Could not create bouquet " + all + "Bouquet_Germany_radio.txt\rIs a directory",
-                         "File write error.|Could not create bouquet " + all + "Bouquet_Orbvane_ALL.txt\rIs a directory",
-                         "File write error.|Could not create services file " + all +
-                             "Services_Orbvane_ALL.txt\rIs a directory"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"File write error.|Could not create bouquet " + all +
+                                          "Bouquet_Germany_radio.txt\rIs a directory",
+                                      "File write error.|Could not create bouquet " + all +
+                                          "Bouquet_Orbvane_ALL.txt\rIs a directory",
+                                      "File write error.|Could not create services file " + all +
+                                          "Services_Orbvane_ALL.txt\rIs a directory"}));
   EXPECT_NE(ReadBytes("ALL/Bouquet_Germany_tv.txt").find("\tone\t"), std::string::npos);
   EXPECT_EQ(ReadBytes("ALL/Bouquet_Germany_radio.txt"), "old");
   EXPECT_EQ(ReadBytes("ALL/Bouquet_Orbvane_ALL.txt"), "old");
@@ -321,10 +336,13 @@ TEST_F(ImportFilesTest, FilterListsKeepFileOrderAndRestoreRememberedTicks) {
   Settings.BouquetListElement = xml::ChildByPosition(xml::RootElement(SettingsDoc), 1);
   const char* const lists[][2] = {
       {"country.xml", "<country_list><country name=\"Spain\"/><country name=\"\"/></country_list>"},
-      {"genre.xml", "<genre_list><genre name=\"News\"/><genre name=\" News \"/><genre name=\"news\"/>"
-                    "<!-- a comment --><genre name=\"News\"/></genre_list>"},
-      {"provider.xml", "<provider_list><provider name=\"ARD\"/><provider name=\" Sky \"/></provider_list>"},
-      {"language.xml", "<language_list><language name=\"News\" abbreviation=\"nws\"/></language_list>"},
+      {"genre.xml",
+       "<genre_list><genre name=\"News\"/><genre name=\" News \"/><genre name=\"news\"/>"
+       "<!-- a comment --><genre name=\"News\"/></genre_list>"},
+      {"provider.xml",
+       "<provider_list><provider name=\"ARD\"/><provider name=\" Sky \"/></provider_list>"},
+      {"language.xml",
+       "<language_list><language name=\"News\" abbreviation=\"nws\"/></language_list>"},
   };
   Load(DataFile(""), lists);
   auto rows = [](int list) {

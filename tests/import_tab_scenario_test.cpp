@@ -31,15 +31,18 @@ std::string FolderText(const fs::path& folder) { return folder.string() + "/"; }
 
 size_t Count(const std::string& text, const std::string& pattern) {
   size_t n = 0;
-  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1)) ++n;
+  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1))
+    ++n;
   return n;
 }
 
 // The folder holds exactly the expected files, each byte for byte.
 void ExpectSameFiles(const fs::path& expected, const fs::path& actual) {
   std::vector<std::string> wanted, found;
-  for (const auto& e : fs::directory_iterator(expected)) wanted.push_back(e.path().filename().string());
-  for (const auto& e : fs::directory_iterator(actual)) found.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(expected))
+    wanted.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(actual))
+    found.push_back(e.path().filename().string());
   std::sort(wanted.begin(), wanted.end());
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, wanted) << "files in " << actual;
@@ -61,7 +64,9 @@ TEST_F(ImportTabScenarioTest, LoadTickAndMakeWritesTheExpectedFiles) {
   const fs::path data = CopyFixtureFolder("data");
   const ScenarioResult r = RunScenario(
       "folder cancel\n"
-      "folder " + FolderText(data) + "\n"
+      "folder " +
+      FolderText(data) +
+      "\n"
       "click MakeImportButton\n"
       "expect VersionText \"Missing one or more xml files, use button 'load bouquets'\"\n"
       "click LoadBouquetsButton\n"
@@ -104,7 +109,9 @@ TEST_F(ImportTabScenarioTest, LoadTickAndMakeWritesTheExpectedFiles) {
       << r.out;
   // The feed without a service id: in its bouquet file, in the combined file
   // and in the services file.
-  EXPECT_EQ(Count(r.out, "message \"Service ID error\" \"Skipping: \n19.2E ASTRA 1KR\nBackhaul feed\n10714250H\" -> OK"),
+  EXPECT_EQ(Count(r.out,
+                  "message \"Service ID error\" \"Skipping: \n19.2E ASTRA 1KR\nBackhaul "
+                  "feed\n10714250H\" -> OK"),
             3u)
       << r.out;
   EXPECT_EQ(Count(r.out, "message "), 3u) << r.out;
@@ -113,33 +120,36 @@ TEST_F(ImportTabScenarioTest, LoadTickAndMakeWritesTheExpectedFiles) {
   EXPECT_TRUE(fs::is_empty(data / "FTA"));
   // The ticks of this run are remembered at exit.
   const std::string settings = ReadBytes("ovn_settings.xml");
-  for (const char* tick : {"list=\"country\" name=\"Germany\"", "list=\"provider\" name=\"Sky / Movies?\"",
-                           "list=\"genre\" name=\"News\"", "list=\"language\" name=\"Spanish\"",
-                           "list=\"language\" name=\"German\""})
+  for (const char* tick :
+       {"list=\"country\" name=\"Germany\"", "list=\"provider\" name=\"Sky / Movies?\"",
+        "list=\"genre\" name=\"News\"", "list=\"language\" name=\"Spanish\"",
+        "list=\"language\" name=\"German\""})
     EXPECT_NE(settings.find(tick), std::string::npos) << tick << "\n" << settings;
 }
 
 TEST_F(ImportTabScenarioTest, FreeToAirWithPrefixAndCommaGoesToTheFtaFolder) {
   WriteSettings("");
   const fs::path data = CopyFixtureFolder("data");
-  const ScenarioResult r = RunScenario(
-      "folder " + FolderText(data) + "\n"
-      "click LoadBouquetsButton\n"
-      "tick CountryList 2 on\n"
-      "tick GenreList 2 on\n"
-      "click ForceCommaCheck\n"
-      "click FtaOnlyCheck\n"
-      "expect VersionText \"WARNING: some TV stations are only partially FTA.\"\n"
-      "choose FtaMarkCombo 2\n"
-      "click FtaOnlyCheck\n"
-      "click FtaOnlyCheck\n"
-      "choose FtaMarkCombo 1\n"
-      "click MakeImportButton\n"
-      "expect VersionText \"Created services file.\"\n"
-      "dump\n");
+  const ScenarioResult r =
+      RunScenario("folder " + FolderText(data) +
+                  "\n"
+                  "click LoadBouquetsButton\n"
+                  "tick CountryList 2 on\n"
+                  "tick GenreList 2 on\n"
+                  "click ForceCommaCheck\n"
+                  "click FtaOnlyCheck\n"
+                  "expect VersionText \"WARNING: some TV stations are only partially FTA.\"\n"
+                  "choose FtaMarkCombo 2\n"
+                  "click FtaOnlyCheck\n"
+                  "click FtaOnlyCheck\n"
+                  "choose FtaMarkCombo 1\n"
+                  "click MakeImportButton\n"
+                  "expect VersionText \"Created services file.\"\n"
+                  "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(r.out.find("FtaMarkCombo kind=combo text=\" \\\"FTA\\\"  prefix service\" state=1 visible"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("FtaMarkCombo kind=combo text=\" \\\"FTA\\\"  prefix service\" state=1 visible"),
+      std::string::npos)
       << r.out;
   ExpectSameFiles(FixtureDir() / "expected" / "fta", data / "FTA");
   EXPECT_TRUE(fs::is_empty(data / "ALL"));
@@ -148,22 +158,23 @@ TEST_F(ImportTabScenarioTest, FreeToAirWithPrefixAndCommaGoesToTheFtaFolder) {
 TEST_F(ImportTabScenarioTest, ComboKeepsItsRowWhileHiddenAndServicesFileIsOptional) {
   WriteSettings("    <bouquet list=\"genre\" name=\"News\" selected=\"yes\"/>\r\n");
   const fs::path data = CopyFixtureFolder("data");
-  const ScenarioResult r = RunScenario(
-      "folder " + FolderText(data) + "\n"
-      "click LoadBouquetsButton\n"
-      "click FtaOnlyCheck\n"
-      "choose FtaMarkCombo 2\n"
-      "click FtaOnlyCheck\n"
-      "expect FtaMarkCombo \" service postfix \\\"FTA\\\"\"\n"
-      "click FtaOnlyCheck\n"
-      "expect FtaMarkCombo \" service postfix \\\"FTA\\\"\"\n"
-      "click ServicesFileCheck\n"
-      "click MakeImportButton\n"
-      "expect VersionText \"Created bouquet files.\"\n"
-      "dump\n");
+  const ScenarioResult r = RunScenario("folder " + FolderText(data) +
+                                       "\n"
+                                       "click LoadBouquetsButton\n"
+                                       "click FtaOnlyCheck\n"
+                                       "choose FtaMarkCombo 2\n"
+                                       "click FtaOnlyCheck\n"
+                                       "expect FtaMarkCombo \" service postfix \\\"FTA\\\"\"\n"
+                                       "click FtaOnlyCheck\n"
+                                       "expect FtaMarkCombo \" service postfix \\\"FTA\\\"\"\n"
+                                       "click ServicesFileCheck\n"
+                                       "click MakeImportButton\n"
+                                       "expect VersionText \"Created bouquet files.\"\n"
+                                       "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(r.out.find("FtaMarkCombo kind=combo text=\" service postfix \\\"FTA\\\"\" state=2 visible"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("FtaMarkCombo kind=combo text=\" service postfix \\\"FTA\\\"\" state=2 visible"),
+      std::string::npos)
       << r.out;
   EXPECT_FALSE(fs::exists(data / "FTA" / "Services_Orbvane_ALL.txt"));
   const std::string news = ReadBytes(data / "FTA" / "Bouquet_News_tv.txt");
@@ -193,13 +204,15 @@ TEST_F(ImportTabScenarioTest, AFailedLoadKeepsTheFilesInUse) {
     const fs::path folder = CopyFixtureFolder(c.folder);
     fs::remove(folder / c.removed);
     answers += "folder " + FolderText(folder) + "\n";
-    actions += "click LoadBouquetsButton\nexpect VersionText \"FAILED loading " + FolderText(folder) +
-               c.removed + "\"\nclick MakeImportButton\nexpect VersionText \"Created services file.\"\n";
+    actions += "click LoadBouquetsButton\nexpect VersionText \"FAILED loading " +
+               FolderText(folder) + c.removed +
+               "\"\nclick MakeImportButton\nexpect VersionText \"Created services file.\"\n";
   }
   const ScenarioResult r = RunScenario(answers + actions);
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   // A failed load creates no output folders there.
-  for (const Case& c : cases) EXPECT_FALSE(fs::exists(fs::current_path() / c.folder / "ALL")) << c.folder;
+  for (const Case& c : cases)
+    EXPECT_FALSE(fs::exists(fs::current_path() / c.folder / "ALL")) << c.folder;
 }
 
 }  // namespace

@@ -12,13 +12,15 @@ class DoubleIdentTest : public ListingTest {
   }
 
   void AddHeader(const char* frequencyAndPolarization) {
-    ASSERT_EQ(AddTransponder(TXT("HOTBIRD (13.0E) - ") + TextFromAscii(frequencyAndPolarization) +
-                             TXT(" - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2")),
-              TransponderResult::Created);
+    ASSERT_EQ(
+        AddTransponder(TXT("HOTBIRD (13.0E) - ") + TextFromAscii(frequencyAndPolarization) +
+                       TXT(" - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2")),
+        TransponderResult::Created);
   }
 
   // kind, name, country, sid, pmt
-  void Add(const char* kind, const char* name, const char* country, const char* sid, const char* pmt) {
+  void Add(const char* kind, const char* name, const char* country, const char* sid,
+           const char* pmt) {
     ServiceBlock b;
     b.kind = TextFromAscii(kind);
     b.name = TextFromAscii(name);
@@ -79,7 +81,8 @@ TEST_F(DoubleIdentTest, DialogShowsBothServicesAndConsumesEveryOtherEvent) {
     EXPECT_TRUE(headless::IsDefaultButton(headless::FindGadget("MergeOneIntoTwoButton")));
     EXPECT_FALSE(headless::IsDefaultButton(headless::FindGadget("KeepBothButton")));
     std::string texts;
-    for (const char* name : {"SatelliteText", "TransponderText", "IdentText", "Service1Text", "Service2Text"})
+    for (const char* name :
+         {"SatelliteText", "TransponderText", "IdentText", "Service1Text", "Service2Text"})
       texts += S8(gui::GetText(headless::FindGadget(name))) + "|";
     shown.push_back(texts + record.answer);
   });

@@ -21,7 +21,8 @@ const char* const kSettings =
     "    <language name=\"Deutsch\" pad=\"de\" img=\"de.png\" selected=\"yes\"/>\r\n"
     "  </language_list>\r\n"
     "  <satellite_list>\r\n"
-    "    <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" selected=\"yes\" tv=\"yes\" radio=\"yes\" "
+    "    <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" selected=\"yes\" tv=\"yes\" "
+    "radio=\"yes\" "
     "data=\"yes\" feed=\"yes\"/>\r\n"
     "    <satellite name=\"Astra 1/2 \\ test \" position=\"19.2E\" selected=\"yes\" tv=\"yes\" "
     "radio=\"yes\"/>\r\n"
@@ -56,7 +57,8 @@ std::string HotbirdPage() {
   russian.providers = {"RTR"};
   russian.crypt = "Conax Irdeto Nagra 3 Viaccess";
   russian.video = "1001 1002";
-  russian.audio = {{"1003", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "rus", false}};
+  russian.audio = {
+      {"1003", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "rus", false}};
   russian.pmt = "1000";
   russian.pcr = "1001";
   ServiceRow duplicate = TvRow("Das Erste", "28106");
@@ -80,7 +82,8 @@ std::string HotbirdPage() {
   third.nid = "";
   third.tid = "1051";
   third.strayEmptyCell = true;
-  ServiceRow greek = TvRow("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "10");
+  ServiceRow greek =
+      TvRow("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "10");
   greek.country = "Greece";
   greek.genre = "Caf&#233";  // a reference without ";" is not decoded: kept out of genre.xml
   greek.providers = {"Sky Italia"};
@@ -105,8 +108,8 @@ std::string AstraPage() {
   second.polarization = "H";
   ServiceRow radio = Row("/radio.gif", "Radio A", "2");
   radio.audio = {{"2001", "Version originale", "vo", false}};
-  return Page(SatelliteTable() + page_builder::HeaderTable(nameOnly) + ServiceTable({TvRow("X", "1")}) +
-              page_builder::HeaderTable(second) +
+  return Page(SatelliteTable() + page_builder::HeaderTable(nameOnly) +
+              ServiceTable({TvRow("X", "1")}) + page_builder::HeaderTable(second) +
               ServiceTable({radio, Row("/data.gif", "D", "3"), [] {
                               ServiceRow f = Row("/tv.gif", "F", "4");
                               f.feed = true;
@@ -126,14 +129,16 @@ class DownloadTest : public ::testing::Test {
 
   // Runs a download with the given options ticked first.
   ScenarioResult Download(const std::string& options, const std::string& answers) {
-    return RunScenario("click ReuseDownloadsCheck\n" + options + "click DownloadButton\nfolder out/\n" +
-                       answers + "dump\n");
+    return RunScenario("click ReuseDownloadsCheck\n" + options +
+                       "click DownloadButton\nfolder out/\n" + answers + "dump\n");
   }
 
   // The reload of the new files fills the filter lists and shows the summary.
   static void ExpectSummary(const ScenarioResult& r, const std::string& summary) {
-    EXPECT_NE(r.out.find("VersionText kind=text text=\"" + summary + "\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("CountryList kind=checklist text=\"\" state=-1 visible\n  0 "), std::string::npos)
+    EXPECT_NE(r.out.find("VersionText kind=text text=\"" + summary + "\""), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("CountryList kind=checklist text=\"\" state=-1 visible\n  0 "),
+              std::string::npos)
         << r.out;
   }
 
@@ -143,11 +148,15 @@ class DownloadTest : public ::testing::Test {
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 TEST_F(DownloadTest, TickedSatellitesBecomeTheDataFileAndTheListFiles) {
-  const ScenarioResult r = Download("click CountryViaProviderCheck\n", "dialog KeepBothButton\nno\n");
+  const ScenarioResult r =
+      Download("click CountryViaProviderCheck\n", "dialog KeepBothButton\nno\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(r.out.find("folder \"Select the directory to store all files in.\""), std::string::npos);
-  EXPECT_NE(r.out.find("question \"File not present or small file size ?\" \"Thor\\r Try downloading ?\" -> No"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("folder \"Select the directory to store all files in.\""),
+            std::string::npos);
+  EXPECT_NE(
+      r.out.find(
+          "question \"File not present or small file size ?\" \"Thor\\r Try downloading ?\" -> No"),
+      std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("dialog \"Double service ident within transponder\" -> KeepBothButton"),
             std::string::npos);
@@ -155,46 +164,82 @@ TEST_F(DownloadTest, TickedSatellitesBecomeTheDataFileAndTheListFiles) {
 
   const std::string url = "https://de.orbvane.example/freqs.php?&amp;pos=";
   const std::string expected =
-      kHead + "<orbvane_list>\r\n"
-      "   <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" url=\"" + url + "13.0E\">\r\n"
-      "      <transponder frequency=\"10719\" polarization=\"V\" nid=\"318\" tid=\"124\" msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"27500\" fec_inner=\"3/4\">\r\n"
-      "         <service type=\"hdtv\" name=\"Das Erste HD\" country=\"Germany\" genre=\"General\" provider=\"ARD\" crypt=\"\" sid=\"28106\" vpid=\"5101\" audio_ac3=\"5106:eng\" audio=\"5102:deu\" pmt=\"100\" pcr=\"5101\" txt=\"5104\"/>\r\n"
-      "         <service type=\"radio\" name=\"radio sid 28120\" country=\"Germany\" genre=\"Radio\" provider=\"ARD\" crypt=\"\" sid=\"28120\" vpid=\"\" audio=\"5201:unk\" pmt=\"200\"/>\r\n"
-      "         <service type=\"tv\" name=\"" + WIDE_OR_NARROW("\xD0\xA0\xD0\xBE\xD1\x81\xD1\x81\xD0\xB8\xD1\x8F 1", "?????? 1") + "\" country=\"Russia\" genre=\"News\" provider=\"RTR\" crypt=\"Conax:Irdeto:Nagra 3:Viaccess\" sid=\"7001\" vpid=\"1001:1002\" audio=\"1003:rus\" pmt=\"1000\" pcr=\"1001\"/>\r\n"
-      "         <service type=\"tv\" name=\"Das Erste\" country=\"Germany\" genre=\"General\" provider=\"ARD\" crypt=\"\" sid=\"28106\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
-      "         <service type=\"data\" name=\"data sid 900\" country=\"\" genre=\"\" provider=\"\" crypt=\"\" sid=\"900\" vpid=\"\"/>\r\n"
-      "         <service type=\"feed\" name=\"Feed 1\" country=\"\" genre=\"\" provider=\"\" crypt=\"\" sid=\"901\" vpid=\"\"/>\r\n"
-      "         <service type=\"feed\" name=\"Mystery\" country=\"\" genre=\"\" provider=\"\" crypt=\"\" sid=\"902\" vpid=\"\"/>\r\n"
+      kHead +
+      "<orbvane_list>\r\n"
+      "   <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" url=\"" +
+      url +
+      "13.0E\">\r\n"
+      "      <transponder frequency=\"10719\" polarization=\"V\" nid=\"318\" tid=\"124\" "
+      "msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"27500\" fec_inner=\"3/4\">\r\n"
+      "         <service type=\"hdtv\" name=\"Das Erste HD\" country=\"Germany\" genre=\"General\" "
+      "provider=\"ARD\" crypt=\"\" sid=\"28106\" vpid=\"5101\" audio_ac3=\"5106:eng\" "
+      "audio=\"5102:deu\" pmt=\"100\" pcr=\"5101\" txt=\"5104\"/>\r\n"
+      "         <service type=\"radio\" name=\"radio sid 28120\" country=\"Germany\" "
+      "genre=\"Radio\" provider=\"ARD\" crypt=\"\" sid=\"28120\" vpid=\"\" audio=\"5201:unk\" "
+      "pmt=\"200\"/>\r\n"
+      "         <service type=\"tv\" name=\"" +
+      WIDE_OR_NARROW("\xD0\xA0\xD0\xBE\xD1\x81\xD1\x81\xD0\xB8\xD1\x8F 1", "?????? 1") +
+      "\" country=\"Russia\" genre=\"News\" provider=\"RTR\" crypt=\"Conax:Irdeto:Nagra "
+      "3:Viaccess\" sid=\"7001\" vpid=\"1001:1002\" audio=\"1003:rus\" pmt=\"1000\" "
+      "pcr=\"1001\"/>\r\n"
+      "         <service type=\"tv\" name=\"Das Erste\" country=\"Germany\" genre=\"General\" "
+      "provider=\"ARD\" crypt=\"\" sid=\"28106\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
+      "         <service type=\"data\" name=\"data sid 900\" country=\"\" genre=\"\" provider=\"\" "
+      "crypt=\"\" sid=\"900\" vpid=\"\"/>\r\n"
+      "         <service type=\"feed\" name=\"Feed 1\" country=\"\" genre=\"\" provider=\"\" "
+      "crypt=\"\" sid=\"901\" vpid=\"\"/>\r\n"
+      "         <service type=\"feed\" name=\"Mystery\" country=\"\" genre=\"\" provider=\"\" "
+      "crypt=\"\" sid=\"902\" vpid=\"\"/>\r\n"
       "      </transponder>\r\n"
-      "      <transponder frequency=\"11034\" polarization=\"H\" nid=\"\" tid=\"1051\" msys=\"DVB-S\" mtyp=\"QPSK\" symbol_rate=\"22000\" fec_inner=\"5/6\">\r\n"
-      "         <service type=\"tv\" name=\"" + WIDE_OR_NARROW("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "????????") + "\" country=\"Greece\" genre=\"Caf&amp;#233\" provider=\"Sky Italia\" crypt=\"\" sid=\"10\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
-      "         <service type=\"tv\" name=\"Sky Uno\" country=\"Italy\" genre=\"Film &amp; Serie\" provider=\"Sky Italia\" crypt=\"\" sid=\"11\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
+      "      <transponder frequency=\"11034\" polarization=\"H\" nid=\"\" tid=\"1051\" "
+      "msys=\"DVB-S\" mtyp=\"QPSK\" symbol_rate=\"22000\" fec_inner=\"5/6\">\r\n"
+      "         <service type=\"tv\" name=\"" +
+      WIDE_OR_NARROW("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
+                     "????????") +
+      "\" country=\"Greece\" genre=\"Caf&amp;#233\" provider=\"Sky Italia\" crypt=\"\" sid=\"10\" "
+      "vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
+      "         <service type=\"tv\" name=\"Sky Uno\" country=\"Italy\" genre=\"Film &amp; Serie\" "
+      "provider=\"Sky Italia\" crypt=\"\" sid=\"11\" vpid=\"5101\" audio=\"5102:deu\" "
+      "pmt=\"100\"/>\r\n"
       "      </transponder>\r\n"
       "   </satellite>\r\n"
-      "   <satellite name=\"Astra 1/2 \\ test \" position=\"19.2E\" url=\"" + url + "19.2E\">\r\n"
-      "      <transponder frequency=\"10719\" polarization=\"V\" nid=\"318\" tid=\"124\" msys=\"***\" mtyp=\"QPSK\" symbol_rate=\"27500\" fec_inner=\"3/4\">\r\n"
-      "         <service type=\"tv\" name=\"X\" country=\"Germany\" genre=\"General\" provider=\"ARD\" crypt=\"\" sid=\"1\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
+      "   <satellite name=\"Astra 1/2 \\ test \" position=\"19.2E\" url=\"" +
+      url +
+      "19.2E\">\r\n"
+      "      <transponder frequency=\"10719\" polarization=\"V\" nid=\"318\" tid=\"124\" "
+      "msys=\"***\" mtyp=\"QPSK\" symbol_rate=\"27500\" fec_inner=\"3/4\">\r\n"
+      "         <service type=\"tv\" name=\"X\" country=\"Germany\" genre=\"General\" "
+      "provider=\"ARD\" crypt=\"\" sid=\"1\" vpid=\"5101\" audio=\"5102:deu\" pmt=\"100\"/>\r\n"
       "      </transponder>\r\n"
-      "      <transponder frequency=\"12000\" polarization=\"H\" nid=\"318\" tid=\"124\" msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"27500\" fec_inner=\"3/4\">\r\n"
-      "         <service type=\"radio\" name=\"Radio A\" country=\"\" genre=\"\" provider=\"\" crypt=\"\" sid=\"2\" vpid=\"\" audio=\"2001:vo\"/>\r\n"
+      "      <transponder frequency=\"12000\" polarization=\"H\" nid=\"318\" tid=\"124\" "
+      "msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"27500\" fec_inner=\"3/4\">\r\n"
+      "         <service type=\"radio\" name=\"Radio A\" country=\"\" genre=\"\" provider=\"\" "
+      "crypt=\"\" sid=\"2\" vpid=\"\" audio=\"2001:vo\"/>\r\n"
       "      </transponder>\r\n"
       "   </satellite>\r\n"
       "</orbvane_list>\r\n";
   EXPECT_EQ(ReadBytes("out/orbvane.xml"), expected);
 
   const std::string listHead = kHead + "\r\n";
-  EXPECT_EQ(ReadBytes("out/country.xml"),
-            listHead + "<country_list>\r\n   <country name=\"Germany\" />\r\n   <country name=\"Greece\" />\r\n"
-                       "   <country name=\"Italy\" />\r\n   <country name=\"Russia\" />\r\n</country_list>\r\n");
+  EXPECT_EQ(
+      ReadBytes("out/country.xml"),
+      listHead +
+          "<country_list>\r\n   <country name=\"Germany\" />\r\n   <country name=\"Greece\" />\r\n"
+          "   <country name=\"Italy\" />\r\n   <country name=\"Russia\" />\r\n</country_list>\r\n");
   EXPECT_EQ(ReadBytes("out/genre.xml"),
-            listHead + "<genre_list>\r\n   <genre name=\"Film &amp; Serie\" />\r\n   <genre name=\"General\" />\r\n"
-                       "   <genre name=\"News\" />\r\n   <genre name=\"Radio\" />\r\n</genre_list>\r\n");
-  EXPECT_EQ(ReadBytes("out/provider.xml"),
-            listHead + "<provider_list>\r\n   <provider name=\"ARD\" />\r\n   <provider name=\"RTR\" />\r\n"
-                       "   <provider name=\"Sky Italia\" />\r\n</provider_list>\r\n");
-  const std::string russian = std::string("   <language name=\"") +
-                              WIDE_OR_NARROW("\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "???????") +
-                              "\" abbreviation=\"rus\" />\r\n";
+            listHead +
+                "<genre_list>\r\n   <genre name=\"Film &amp; Serie\" />\r\n   <genre "
+                "name=\"General\" />\r\n"
+                "   <genre name=\"News\" />\r\n   <genre name=\"Radio\" />\r\n</genre_list>\r\n");
+  EXPECT_EQ(
+      ReadBytes("out/provider.xml"),
+      listHead +
+          "<provider_list>\r\n   <provider name=\"ARD\" />\r\n   <provider name=\"RTR\" />\r\n"
+          "   <provider name=\"Sky Italia\" />\r\n</provider_list>\r\n");
+  const std::string russian =
+      std::string("   <language name=\"") +
+      WIDE_OR_NARROW("\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "???????") +
+      "\" abbreviation=\"rus\" />\r\n";
   const std::string latin =
       "   <language name=\"Deutsch\" abbreviation=\"deu\" />\r\n"
       "   <language name=\"English\" abbreviation=\"eng\" />\r\n"
@@ -205,7 +250,8 @@ TEST_F(DownloadTest, TickedSatellitesBecomeTheDataFileAndTheListFiles) {
 #else
   const std::string languages = russian + latin;
 #endif
-  EXPECT_EQ(ReadBytes("out/language.xml"), listHead + "<language_list>\r\n" + languages + "</language_list>\r\n");
+  EXPECT_EQ(ReadBytes("out/language.xml"),
+            listHead + "<language_list>\r\n" + languages + "</language_list>\r\n");
 
   // The pages stay for the next run; nothing else is left in the work folder.
   std::vector<std::string> work;
@@ -221,23 +267,26 @@ TEST_F(DownloadTest, TickedSatellitesBecomeTheDataFileAndTheListFiles) {
 TEST_F(DownloadTest, TranspondersOnlyAndDiscardHidden) {
   // A page whose last transponder shows no service.
   WriteBytes("ovn_work/HOTBIRD_13B.html",
-             Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
-                  [] {
-                    HeaderCells hidden;
-                    hidden.frequency = "11000";
-                    return page_builder::HeaderTable(hidden);
-                  }()));
-  const ScenarioResult r = Download("click TranspondersOnlyCheck\nclick DiscardHiddenCheck\ntick SatelliteList 1 off\n"
-                                    "tick SatelliteList 2 off\n",
-                                    "");
+             Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) + [] {
+               HeaderCells hidden;
+               hidden.frequency = "11000";
+               return page_builder::HeaderTable(hidden);
+             }()));
+  const ScenarioResult r = Download(
+      "click TranspondersOnlyCheck\nclick DiscardHiddenCheck\ntick SatelliteList 1 off\n"
+      "tick SatelliteList 2 off\n",
+      "");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_FALSE(fs::exists("out/orbvane.xml"));
   EXPECT_EQ(ReadBytes("out/transponders.xml"),
-            kHead + "<orbvane_list>\r\n"
-                    "   <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" url=\"https://de.orbvane.example/freqs.php?&amp;pos=13.0E\">\r\n"
-                    "      <transponder frequency=\"10719\" polarization=\"V\" nid=\"318\" tid=\"124\" msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"27500\" fec_inner=\"3/4\"/>\r\n"
-                    "   </satellite>\r\n"
-                    "</orbvane_list>\r\n");
+            kHead +
+                "<orbvane_list>\r\n"
+                "   <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" "
+                "url=\"https://de.orbvane.example/freqs.php?&amp;pos=13.0E\">\r\n"
+                "      <transponder frequency=\"10719\" polarization=\"V\" nid=\"318\" tid=\"124\" "
+                "msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"27500\" fec_inner=\"3/4\"/>\r\n"
+                "   </satellite>\r\n"
+                "</orbvane_list>\r\n");
   EXPECT_EQ(ReadBytes("out/genre.xml"), kHead + "\r\n<genre_list>\r\n</genre_list>\r\n");
   // Without a data file in the folder the reload fails: no summary.
   EXPECT_EQ(r.out.find("VersionText kind=text text=\"Done."), std::string::npos) << r.out;
@@ -266,14 +315,16 @@ TEST_F(DriverTest, BaseUrlAndPageBasePath) {
   const Case cases[] = {
       {"", -1, "https://en.orbvane.example/freqs.php?&amp;pos="},
       {"", 0, "https://fr.orbvane.example/freqs.php?&amp;pos="},
-      {"http://en.site.example/f.php?&amp;pos=0.0&amp;x=1", -1, "http://en.site.example/f.php?&pos="},
+      {"http://en.site.example/f.php?&amp;pos=0.0&amp;x=1", -1,
+       "http://en.site.example/f.php?&pos="},
       {"http://en.site.example/f.php?&amp;pos=0.0", 0, "https://fr.site.example/f.php?&pos="},
       {"no-position-here", -1, "no-position-here"},
   };
   for (const Case& c : cases) {
     xml::LoadBytes(SettingsDoc, std::string("<orbvane_settings url=\"") + c.url +
                                     "\"><language_list/><satellite_list/></orbvane_settings>");
-    xml::XmlNode* french = xml::AppendElement(xml::ChildByPosition(xml::RootElement(SettingsDoc), 1), TXT("language"));
+    xml::XmlNode* french =
+        xml::AppendElement(xml::ChildByPosition(xml::RootElement(SettingsDoc), 1), TXT("language"));
     xml::SetAttribute(french, TXT("pad"), TXT("fr"));
     Settings.LanguageRows = {french};
     Settings.SelectedLanguage = c.language;

@@ -14,8 +14,10 @@ using page_builder::ServiceTable;
 
 // A page of exactly the given size with one transponder and one service.
 std::string PageOfSize(size_t size) {
-  std::string page = page_builder::Page(
-      SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) + ServiceTable({TvRow("One", "1")}), 0);
+  std::string page =
+      page_builder::Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
+                             ServiceTable({TvRow("One", "1")}),
+                         0);
   EXPECT_LT(page.size() + 9, size);
   page += "<!--" + std::string(size - page.size() - 9, 'x') + "-->\r\n";
   return page;
@@ -89,18 +91,35 @@ TEST_F(FetchTest, SizeCheckAndQuestions) {
   const std::string failed = "Download failed or small file size ?|Sat\r Try downloading again ?|";
   const std::string notPresent = "File not present or small file size ?|Sat\r Try downloading ?|";
   // A failed download's reason stands in the question.
-  const std::string reason = "\rCouldn't open file " + (fs::current_path() / "site" / "missing.html").string();
+  const std::string reason =
+      "\rCouldn't open file " + (fs::current_path() / "site" / "missing.html").string();
   auto withReason = [&reason](std::string question) {
     return question.insert(question.find("\r "), reason);
   };
   const Case cases[] = {
       {"19455 bytes are too few", false, nullptr, "19455.html", {false}, {failed + "No"}, false},
       {"19456 bytes are enough", false, nullptr, "19456.html", {}, {}, true},
-      {"failed download, old page gone", false, "good.html", "missing.html", {true, false},
-       {withReason(failed + "Yes"), withReason(failed + "No")}, false},
-      {"page missing, then downloaded", true, nullptr, "good.html", {true}, {notPresent + "Yes"}, true},
-      {"small page present, download fails", true, "19455.html", "missing.html", {true, false},
-       {notPresent + "Yes", withReason(notPresent + "No")}, false},
+      {"failed download, old page gone",
+       false,
+       "good.html",
+       "missing.html",
+       {true, false},
+       {withReason(failed + "Yes"), withReason(failed + "No")},
+       false},
+      {"page missing, then downloaded",
+       true,
+       nullptr,
+       "good.html",
+       {true},
+       {notPresent + "Yes"},
+       true},
+      {"small page present, download fails",
+       true,
+       "19455.html",
+       "missing.html",
+       {true, false},
+       {notPresent + "Yes", withReason(notPresent + "No")},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

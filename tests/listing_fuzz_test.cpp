@@ -27,7 +27,8 @@ class MalformedPageTest : public ListingTest {
     xml::LoadBytes(DataDoc, saved);
     EXPECT_EQ(xml::ParseStatus(DataDoc), 0) << S8(xml::ErrorText(DataDoc));
     WriteListFiles(Gadgets.VersionText, TXT(""));
-    for (const Char* file : {TXT("country.xml"), TXT("genre.xml"), TXT("provider.xml"), TXT("language.xml")}) {
+    for (const Char* file :
+         {TXT("country.xml"), TXT("genre.xml"), TXT("provider.xml"), TXT("language.xml")}) {
       xml::LoadFile(GenreDoc, file);
       EXPECT_EQ(xml::ParseStatus(GenreDoc), 0) << S8(file) << ": " << S8(xml::ErrorText(GenreDoc));
     }
@@ -45,7 +46,8 @@ class MalformedPageTest : public ListingTest {
 
 std::string RowsOf(int count) {
   std::vector<page_builder::ServiceRow> rows;
-  for (int i = 0; i < count; ++i) rows.push_back(TvRow("S" + std::to_string(i), std::to_string(i % 7)));
+  for (int i = 0; i < count; ++i)
+    rows.push_back(TvRow("S" + std::to_string(i), std::to_string(i % 7)));
   return ServiceTable(rows);
 }
 
@@ -60,14 +62,19 @@ TEST_F(MalformedPageTest, BrokenPagesFinish) {
     std::string page;
   };
   const Case cases[] = {
-      {"unclosed service table", Page(SatelliteTable() + header + "<table class=\"fl\">\n<tr><td class=\"k\">\n<img src=\"/tv.gif\"></td>\n")},
-      {"unclosed header table", Page(SatelliteTable() + "<table class=\"frq\"><tr>\n<td>13.0E</td>\n")},
+      {"unclosed service table",
+       Page(SatelliteTable() + header +
+            "<table class=\"fl\">\n<tr><td class=\"k\">\n<img src=\"/tv.gif\"></td>\n")},
+      {"unclosed header table",
+       Page(SatelliteTable() + "<table class=\"frq\"><tr>\n<td>13.0E</td>\n")},
       {"cut in the middle of a row", full.substr(0, full.size() - 300)},
-      {"cut in the middle of a header", (SatelliteTable() + header).substr(0, SatelliteTable().size() + 200)},
+      {"cut in the middle of a header",
+       (SatelliteTable() + header).substr(0, SatelliteTable().size() + 200)},
       {"no header table", Page(RowsOf(3))},
       {"only table ends", Page("</table></table>\n</TABLE>\n" + header + RowsOf(1))},
       {"binary bytes", binary},
-      {"binary inside a table", Page(SatelliteTable() + header + "<table class=\"fl\">\n" + binary + "\n</table>\n")},
+      {"binary inside a table",
+       Page(SatelliteTable() + header + "<table class=\"fl\">\n" + binary + "\n</table>\n")},
       {"empty page", ""},
       {"only line ends", std::string(30000, '\n') + std::string(30000, '\r')},
       {"many duplicate ids", Page(SatelliteTable() + header + RowsOf(400))},
@@ -82,12 +89,15 @@ TEST_F(MalformedPageTest, BrokenPagesFinish) {
 TEST_F(MalformedPageTest, FiveMegabyteLinesFinish) {
   const std::string header = page_builder::HeaderTable(HeaderCells{});
   std::string cells = "<table class=\"fl\"><tr><td class=\"k\">";
-  while (cells.size() < (5u << 20)) cells += "<td><a href=\"x\"><font color=\"blue\">y</font></a></td>";
+  while (cells.size() < (5u << 20))
+    cells += "<td><a href=\"x\"><font color=\"blue\">y</font></a></td>";
   std::string unclosed = "<table class=\"fl\"><tr><td class=\"k\">";
   while (unclosed.size() < (5u << 20)) unclosed += "<a<A<div <font";
-  std::string audio = "<table class=\"fl\"><tr><td class=\"k\">\n<img src=\"/tv.gif\"></td>\n<td>\n<td>N</td>\n"
-                      "<td>C</td>\n<td>G</td>\n<td>P</td>\n<td></td>\n<td>1</td>\n<td>2</td>\n<td>";
-  while (audio.size() < (5u << 20)) audio += "5 <A title=\"Version originale\"><font color=\"blue\">vo</font></A> ";
+  std::string audio =
+      "<table class=\"fl\"><tr><td class=\"k\">\n<img src=\"/tv.gif\"></td>\n<td>\n<td>N</td>\n"
+      "<td>C</td>\n<td>G</td>\n<td>P</td>\n<td></td>\n<td>1</td>\n<td>2</td>\n<td>";
+  while (audio.size() < (5u << 20))
+    audio += "5 <A title=\"Version originale\"><font color=\"blue\">vo</font></A> ";
   audio += "</td>\n</tr></table>\n";
   struct Case {
     const char* what;
@@ -109,16 +119,88 @@ TEST_F(MalformedPageTest, FiveMegabyteLinesFinish) {
 // Pages stitched together at random from the pieces the reducers look for.
 TEST_F(MalformedPageTest, SeededRandomPagesFinish) {
   const std::vector<std::string> pieces = {
-      "<table class=\"frq\">", "<table class=\"fl\">", "<TABLE BORDER=0 CELLSPACING=1 cellpadding=3 class=\"fl\">",
-      "</table>", "<table>", "<tr>", "</tr>", "<td>", "</td>", "<td class=\"k\">", "<tr><td class=\"x\">",
-      "<tr class=\"feed\"><td class=\"k\">", "<a href=\"/x\">", "</a>", "<A title=\"AC3 (Dolby Digital 5.1)\">",
-      "<font color=\"blue\">", "</font>", "<span>", "</span>", "<img src=\"/tv.gif\">", "<img src=\"/hd.gif\">",
-      "<img src=\"/dd51.gif\">", "<img src=\"/radio.gif\">", "<br>", "<br />", "&nbsp;", "&deg;", "&#233;",
-      "<div ", "<div>", "</div>", "<b>", "</b>", "<i>", "DVB-S2", "DVB-S", "8PSK", "QPSK", "16APSK", "NID:",
-      "TID:", "=vo", ":AC3 :", " aac ", "\"", "&", "<", ">", ":", "-", ")", "(", " ", "  ", "\t", "\n", "\r\n",
-      "\r", "--->", "--->>>", "<---", "5011", "English=eng", "\xC3\xA9", "\xD0\x9C", "\xFF", "\x01", "\xED\xA0\x80",
-      "\xEF\xBF\xBF", std::string(1, '\0'), "<br>Stream ", "<br>PLS: Root+", "+", "<br>T2-MI, PLP ", "ACM/VCM",
-      "&acute;", "&#x", "&#99999999999;", "&#10;", "&NotEqualTilde;", "&Afr;", ";",
+      "<table class=\"frq\">",
+      "<table class=\"fl\">",
+      "<TABLE BORDER=0 CELLSPACING=1 cellpadding=3 class=\"fl\">",
+      "</table>",
+      "<table>",
+      "<tr>",
+      "</tr>",
+      "<td>",
+      "</td>",
+      "<td class=\"k\">",
+      "<tr><td class=\"x\">",
+      "<tr class=\"feed\"><td class=\"k\">",
+      "<a href=\"/x\">",
+      "</a>",
+      "<A title=\"AC3 (Dolby Digital 5.1)\">",
+      "<font color=\"blue\">",
+      "</font>",
+      "<span>",
+      "</span>",
+      "<img src=\"/tv.gif\">",
+      "<img src=\"/hd.gif\">",
+      "<img src=\"/dd51.gif\">",
+      "<img src=\"/radio.gif\">",
+      "<br>",
+      "<br />",
+      "&nbsp;",
+      "&deg;",
+      "&#233;",
+      "<div ",
+      "<div>",
+      "</div>",
+      "<b>",
+      "</b>",
+      "<i>",
+      "DVB-S2",
+      "DVB-S",
+      "8PSK",
+      "QPSK",
+      "16APSK",
+      "NID:",
+      "TID:",
+      "=vo",
+      ":AC3 :",
+      " aac ",
+      "\"",
+      "&",
+      "<",
+      ">",
+      ":",
+      "-",
+      ")",
+      "(",
+      " ",
+      "  ",
+      "\t",
+      "\n",
+      "\r\n",
+      "\r",
+      "--->",
+      "--->>>",
+      "<---",
+      "5011",
+      "English=eng",
+      "\xC3\xA9",
+      "\xD0\x9C",
+      "\xFF",
+      "\x01",
+      "\xED\xA0\x80",
+      "\xEF\xBF\xBF",
+      std::string(1, '\0'),
+      "<br>Stream ",
+      "<br>PLS: Root+",
+      "+",
+      "<br>T2-MI, PLP ",
+      "ACM/VCM",
+      "&acute;",
+      "&#x",
+      "&#99999999999;",
+      "&#10;",
+      "&NotEqualTilde;",
+      "&Afr;",
+      ";",
   };
   std::mt19937 random(20240501);
   const int pages = 60;

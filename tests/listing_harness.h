@@ -6,11 +6,11 @@
 #include "program_harness.h"
 
 #include "common/encoding.h"
+#include "data/xml_defs.h"
 #include "listing/htmllib.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
 #include "shell/orbvane_xmlplus.h"
-#include "data/xml_defs.h"
 
 inline Text U(const std::string& utf8) { return Utf8ToText(utf8); }
 inline std::string S8(const Text& text) { return TextToUtf8(text); }
@@ -19,8 +19,8 @@ inline std::string S8(const Text& text) { return TextToUtf8(text); }
 // genre, provider, crypt, sid, video, audio, pmt, pcr, txt); missing ones empty.
 inline ServiceBlock BlockOf(const std::vector<std::string>& fields) {
   ServiceBlock b;
-  Text* const lines[] = {&b.kind, &b.name, &b.country, &b.genre, &b.provider, &b.crypt,
-                         &b.sid,  &b.video, &b.audio, &b.pmt,   &b.pcr,      &b.txt};
+  Text* const lines[] = {&b.kind, &b.name,  &b.country, &b.genre, &b.provider, &b.crypt,
+                         &b.sid,  &b.video, &b.audio,   &b.pmt,   &b.pcr,      &b.txt};
   for (size_t i = 0; i < fields.size() && i < std::size(lines); ++i) *lines[i] = U(fields[i]);
   return b;
 }
@@ -71,8 +71,12 @@ class ListingTest : public ::testing::Test {
     return xml::SaveToBytes(DownloadDoc);
   }
 
-  xml::XmlNode* Satellite(int n = 1) { return xml::ChildByPosition(xml::RootElement(DownloadDoc), n); }
-  xml::XmlNode* Transponder(int n = 1, int sat = 1) { return xml::ChildByPosition(Satellite(sat), n); }
+  xml::XmlNode* Satellite(int n = 1) {
+    return xml::ChildByPosition(xml::RootElement(DownloadDoc), n);
+  }
+  xml::XmlNode* Transponder(int n = 1, int sat = 1) {
+    return xml::ChildByPosition(Satellite(sat), n);
+  }
   xml::XmlNode* Service(int n = 1, int tp = 1) { return xml::ChildByPosition(Transponder(tp), n); }
 
   static std::string Attr(const xml::XmlNode* node, const char* name) {

@@ -55,7 +55,8 @@ struct ServiceRow {
 inline std::string HeaderTable(const HeaderCells& h) {
   std::string t = "<table width=\"720\" class=\"frq\"><tr>\n";
   t += "<td class=\"pos\">" + h.position + "</td>\n";
-  t += "<td class=\"sat\"><span class=\"flag\"></span><a href=\"/sat\">" + h.satellite + "</a></td>";
+  t +=
+      "<td class=\"sat\"><span class=\"flag\"></span><a href=\"/sat\">" + h.satellite + "</a></td>";
   t += h.strayEmptyCell ? "&nbsp;\n" : "\n";
   t += "<td>" + h.frequency + "</td>\n";
   t += "<td>" + h.polarization + "</td>\n";

@@ -55,12 +55,12 @@ TEST_F(ReductionTest, TableLinesGetOneCellOrRowEndPerLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"<td>x</td>", "<TD>x</TD>\r\n"},
       {"  <tr>  <td>a</td>  </tr>  ", "  <TR>  <TD>a</TD>\r\n  </TR>\r\n  "},
-      {"</td >", "</TD>\r\n"},                 // the blank before ">" goes before the line end comes
-      {"x<br />>y", "x>y"},                      // the blank of a line break, then " >"
+      {"</td >", "</TD>\r\n"},  // the blank before ">" goes before the line end comes
+      {"x<br />>y", "x>y"},     // the blank of a line break, then " >"
       {"&nbsp;>", ">"},
-      {">&nbsp;<br />", ">  "},                  // "<br />" goes first, so ">&nbsp;<" is not met
-      {"\t>", " >"},                             // a tab becomes a blank only after " >" is done
-      {"<div a>>", ">"},                          // the div tag first: its blank meets the ">"
+      {">&nbsp;<br />", ">  "},  // "<br />" goes first, so ">&nbsp;<" is not met
+      {"\t>", " >"},             // a tab becomes a blank only after " >" is done
+      {"<div a>>", ">"},         // the div tag first: its blank meets the ">"
       {"<div <td>x>", " x>"},
       {"<a href=1>y</a>", "<A href=1>y</A>"},
       {"<TR><TD class=\"k\">", "<TR><TD class=\"k\">"},
@@ -133,7 +133,8 @@ TEST_F(ReductionTest, HeaderLineGivesTheTransponderAttributes) {
        "- TID:124",
        "987.50|V|318|124|DVB-S2|8PSK|275|(x)"},
       // Without "NID:" the searches start at fixed places and take what is there.
-      {"S (1.0W) - 11000 H - Txp: 2 - Beam: B DVB-S (QPSK) - 22000 5/6", "11000|H|11000 H|11000|DVB-S|QPSK|22000|AUTO"},
+      {"S (1.0W) - 11000 H - Txp: 2 - Beam: B DVB-S (QPSK) - 22000 5/6",
+       "11000|H|11000 H|11000|DVB-S|QPSK|22000|AUTO"},
       {"DVB-S Test (13.0E) - 10719 L - Txp: 1 - Beam: Wide DSS (QPSK) - 27500 3/4 (x) - NID:318 - "
        "TID:124",
        "10719|L|318|124|***|QPSK|27500|3/4"},
@@ -149,14 +150,15 @@ TEST_F(ReductionTest, HeaderLineGivesTheTransponderAttributes) {
     xml::XmlNode* tp = Transponder(++n);
     ASSERT_EQ(tp, Listing.CurrentTransponder);
     std::string got;
-    for (const char* name : {"frequency", "polarization", "nid", "tid", "msys", "mtyp",
-                             "symbol_rate", "fec_inner"})
+    for (const char* name :
+         {"frequency", "polarization", "nid", "tid", "msys", "mtyp", "symbol_rate", "fec_inner"})
       got += (got.empty() ? "" : "|") + Attr(tp, name);
     EXPECT_EQ(got, c.attributes) << c.line;
   }
   EXPECT_EQ(Listing.TransponderCount, n);
 
-  EXPECT_EQ(AddTransponder(TXT("X (1.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (16APSK) - 1 2 (x) - NID:1 - TID:2")),
+  EXPECT_EQ(AddTransponder(TXT(
+                "X (1.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (16APSK) - 1 2 (x) - NID:1 - TID:2")),
             TransponderResult::Skipped);
   EXPECT_EQ(Listing.TransponderCount, n);
   EXPECT_EQ(xml::ChildCount(Satellite()), n);
@@ -179,13 +181,15 @@ TEST_F(ReductionTest, MultistreamHeaderLinesGiveTheRateCellAndTheStreamAttribute
       {"DVB-S2<br>PLS: Gold+8", "8PSK<br>Stream 4", "6000 1/2", "DVB-S2|8PSK|6000|1/2|4|Gold|8|"},
       {"DVB-S2<br>PLS: Root+1", "8PSK", "30000 3/5", "DVB-S2|8PSK|30000|3/5||Root|1|"},
       {"DVB-S2<br>T2-MI, PLP 3", "8PSK", "30000 2/3", "DVB-S2|8PSK|30000|2/3||||3"},
-      {"DVB-S2<br>T2-MI, PLP 0", "8PSK ACM/VCM<br>Stream 5", "30000 5/6", "DVB-S2|8PSK|30000|5/6|5|||0"},
+      {"DVB-S2<br>T2-MI, PLP 0", "8PSK ACM/VCM<br>Stream 5", "30000 5/6",
+       "DVB-S2|8PSK|30000|5/6|5|||0"},
       {"DVB-S2", "8PSK ACM/VCM", "30000 3/5", "DVB-S2|8PSK|30000|3/5||||"},
       {"DVB-S2X", "8PSK ACM/VCM<br>Stream 3", "29500 8/9", "DVB-S2|8PSK|29500|8/9|3|||"},
       {"DVB-S2", "QPSK<br>Stream 11", "22000 2/3", "DVB-S2|QPSK|22000|2/3|11|||"},
       // Without a FEC word: "AUTO" where the modulation cell has more words;
       // the usual shape keeps taking the next part.
-      {"DVB-S2<br>PLS: Root+1", "8PSK ACM/VCM<br>Stream 7", "30000", "DVB-S2|8PSK|30000|AUTO|7|Root|1|"},
+      {"DVB-S2<br>PLS: Root+1", "8PSK ACM/VCM<br>Stream 7", "30000",
+       "DVB-S2|8PSK|30000|AUTO|7|Root|1|"},
       {"DVB-S2", "8PSK<br>Stream 0", "27500", "DVB-S2|8PSK|27500|AUTO|0|||"},
       {"DVB-S2", "8PSK ACM/VCM", "27500", "DVB-S2|8PSK|27500|AUTO||||"},
       {"DVB-S2", "8PSK", "27500", "DVB-S2|8PSK|27500|(19.9||||"},
@@ -197,24 +201,26 @@ TEST_F(ReductionTest, MultistreamHeaderLinesGiveTheRateCellAndTheStreamAttribute
   ASSERT_TRUE(AddSatellite(TXT("SAT"), TXT("9.0E"), TXT("url")));
   int n = 0;
   for (const Case& c : cases) {
-    const std::string line = std::string("Eutelsat 9B (9.0E) - 11012.00 V - Txp: KC2 - Beam: Transalpine ") +
-                             c.system + " (" + c.modulation + ") - " + c.rateCell +
-                             " (19.9 Mb/s) - NID:318 - TID:2";
+    const std::string line =
+        std::string("Eutelsat 9B (9.0E) - 11012.00 V - Txp: KC2 - Beam: Transalpine ") + c.system +
+        " (" + c.modulation + ") - " + c.rateCell + " (19.9 Mb/s) - NID:318 - TID:2";
     ASSERT_EQ(AddTransponder(TextFromAscii(line)), TransponderResult::Created) << line;
     xml::XmlNode* tp = Transponder(++n);
-    EXPECT_EQ(Attr(tp, "frequency") + "|" + Attr(tp, "polarization") + "|" + Attr(tp, "nid") + "|" + Attr(tp, "tid"),
+    EXPECT_EQ(Attr(tp, "frequency") + "|" + Attr(tp, "polarization") + "|" + Attr(tp, "nid") + "|" +
+                  Attr(tp, "tid"),
               "11012.00|V|318|2")
         << line;
     std::string got;
-    for (const char* name : {"msys", "mtyp", "symbol_rate", "fec_inner", "stream_id", "pls_mode", "pls_code",
-                             "t2mi_plp"})
+    for (const char* name : {"msys", "mtyp", "symbol_rate", "fec_inner", "stream_id", "pls_mode",
+                             "pls_code", "t2mi_plp"})
       got += (got.empty() ? "" : "|") + Attr(tp, name);
     EXPECT_EQ(got, c.attributes) << line;
   }
 
   for (const char* modulation : {"16APSK<br>Stream 1", "16APSK"}) {
-    const Text line = TextFromAscii(std::string("X (9.0E) - 11012.00 V - Txp: 1 - Beam: W DVB-S2<br>PLS: Root+2 (") +
-                                    modulation + ") - 30000 3/4 (x) - NID:1 - TID:2");
+    const Text line = TextFromAscii(
+        std::string("X (9.0E) - 11012.00 V - Txp: 1 - Beam: W DVB-S2<br>PLS: Root+2 (") +
+        modulation + ") - 30000 3/4 (x) - NID:1 - TID:2");
     EXPECT_EQ(AddTransponder(line), TransponderResult::Skipped) << modulation;
   }
   EXPECT_EQ(xml::ChildCount(Satellite()), n);
@@ -226,22 +232,29 @@ TEST_F(ReductionTest, SiteHeaderRowOnOneLineBecomesATransponderWithItsStream) {
   const std::string header =
       "<table class=\"frq\" width=\"100%\" cellspacing=\"0\"><tr>\n"
       "<td class=\"pos\" width=\"70\">9.0&deg;E</td>\n"
-      "<td class=\"nm\"><span class=\"ic\"><img src=\"/s.gif\"></span><a href=\"/sat\">Eutelsat 9B</a></td>\n"
+      "<td class=\"nm\"><span class=\"ic\"><img src=\"/s.gif\"></span><a href=\"/sat\">Eutelsat "
+      "9B</a></td>\n"
       "<td width=\"7%\" class=\"bld\">11012.00</td><td width=\"2%\" class=\"bld\">V</td><td "
-      "class=\"w3-hide-small\" width=\"3%\"><a class=\"bld\" href=\"tp.php?tp=2087\">KC2</a></td><td "
+      "class=\"w3-hide-small\" width=\"3%\"><a class=\"bld\" "
+      "href=\"tp.php?tp=2087\">KC2</a></td><td "
       "class=\"w3-hide-small\" width=\"10%\"><a class=\"bld\" "
-      "href=\"beams.php?s=202&amp;b=381\">Transalpine</a></td><td width=\"8%\" bgcolor=\"#FFFFAA\">DVB-S2<br>PLS: "
-      "Root+16416</td><td width=\"8%\" bgcolor=\"#FFFFAA\">8PSK ACM/VCM<br>Stream 2</td><td width=\"8%\"><a "
-      "class=\"bld\">30000</a> <a class=\"bld\">3/5</a></td><td width=\"20%\" class=\"w3-hide-small\">19.9 "
+      "href=\"beams.php?s=202&amp;b=381\">Transalpine</a></td><td width=\"8%\" "
+      "bgcolor=\"#FFFFAA\">DVB-S2<br>PLS: "
+      "Root+16416</td><td width=\"8%\" bgcolor=\"#FFFFAA\">8PSK ACM/VCM<br>Stream 2</td><td "
+      "width=\"8%\"><a "
+      "class=\"bld\">30000</a> <a class=\"bld\">3/5</a></td><td width=\"20%\" "
+      "class=\"w3-hide-small\">19.9 "
       "Mb/s&nbsp;</td><td class=\"w3-hide-small\" width=\"4%\">318</td><td class=\"w3-hide-small\" "
       "width=\"4%\">2</td>\n"
       "</tr></table>\n";
   Parse(Page(SatelliteTable() + header + ServiceTable({TvRow("A", "1")})));
   const std::string saved = Saved();
-  EXPECT_NE(saved.find("      <transponder frequency=\"11012.00\" polarization=\"V\" nid=\"318\" tid=\"2\" "
-                       "msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"30000\" fec_inner=\"3/5\" stream_id=\"2\" "
-                       "pls_mode=\"Root\" pls_code=\"16416\">\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      saved.find(
+          "      <transponder frequency=\"11012.00\" polarization=\"V\" nid=\"318\" tid=\"2\" "
+          "msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"30000\" fec_inner=\"3/5\" stream_id=\"2\" "
+          "pls_mode=\"Root\" pls_code=\"16416\">\r\n"),
+      std::string::npos)
       << saved;
   EXPECT_EQ(xml::ChildCount(Transponder()), 1);
 }
@@ -254,9 +267,9 @@ TEST_F(ReductionTest, ServiceBlocksCountOnlyUnderAnAcceptedHeader) {
   HeaderCells second;
   second.frequency = "11034";
   const std::string table = ServiceTable({TvRow("One", "1")});
-  Parse(Page(SatelliteTable() + table +                         // before any header: dropped
-             page_builder::HeaderTable(apsk) + table +          // skipped header
-             page_builder::HeaderTable(noDvb) + table +         // no DVB-S at all
+  Parse(Page(SatelliteTable() + table +                  // before any header: dropped
+             page_builder::HeaderTable(apsk) + table +   // skipped header
+             page_builder::HeaderTable(noDvb) + table +  // no DVB-S at all
              page_builder::HeaderTable(second) + ServiceTable({TvRow("Kept", "2")})));
   ASSERT_EQ(xml::ChildCount(Satellite()), 1);
   EXPECT_EQ(Attr(Transponder(), "frequency"), "11034");
@@ -278,7 +291,8 @@ TEST_F(ReductionTest, ServiceTableRightAfterAnotherGivesNoRows) {
 // The first pass's last line counts as well: a table end there ends the first
 // service table after the skipped satellite table.
 TEST_F(ReductionTest, TableEndOnThePagesLastLineEndsTheFirstServiceTable) {
-  const std::string tables = page_builder::HeaderTable(HeaderCells{}) + ServiceTable({TvRow("A", "1")});
+  const std::string tables =
+      page_builder::HeaderTable(HeaderCells{}) + ServiceTable({TvRow("A", "1")});
   const std::pair<std::string, size_t> cases[] = {
       {"</table>\n", 0}, {"</table>", 0}, {"<p>x</p>\n", 1}};
   for (const auto& [tail, blocks] : cases) {
@@ -298,8 +312,8 @@ TEST_F(ReductionTest, PageWithOnlyTheSatelliteTableAndServicesGivesAnEmptySatell
 TEST_F(ReductionTest, DiscardHiddenRemovesOnlyTheLastTransponderOfAPageWithoutRows) {
   HeaderCells second;
   second.frequency = "11034";
-  const std::string page =
-      Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) + page_builder::HeaderTable(second));
+  const std::string page = Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
+                                page_builder::HeaderTable(second));
   for (bool discard : {false, true}) {
     SCOPED_TRACE(discard);
     NewDownloadDoc();
@@ -318,16 +332,16 @@ TEST_F(ReductionTest, DiscardHiddenRemovesOnlyTheLastTransponderOfAPageWithoutRo
 TEST_F(ReductionTest, WorkFilesAreRemovedAndTheirTextFollowsTheBuild) {
   // A UTF-8 page keeps its letters; the 8-bit build holds ISO-8859-1.
   page_builder::ServiceRow row = TvRow("Caf\xC3\xA9 \xD0\x9C\xD0\xB8\xD1\x80", "1");
-  const std::vector<std::string> lines =
-      Reduce(Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) + ServiceTable({row})));
+  const std::vector<std::string> lines = Reduce(
+      Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) + ServiceTable({row})));
   EXPECT_FALSE(fs::exists("ovn_work/page.html.tmp"));
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[4], WIDE_OR_NARROW("Caf\xC3\xA9 \xD0\x9C\xD0\xB8\xD1\x80", "Caf\xE9 ???"));
 
   // A page that is not UTF-8 is taken byte for byte as ISO-8859-1.
   row.name = "Caf\xE9 M\xFCller";
-  const std::vector<std::string> latin =
-      Reduce(Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) + ServiceTable({row})));
+  const std::vector<std::string> latin = Reduce(
+      Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) + ServiceTable({row})));
   ASSERT_GE(latin.size(), 5u);
   EXPECT_EQ(latin[4], WIDE_OR_NARROW("Caf\xC3\xA9 M\xC3\xBCller", "Caf\xE9 M\xFCller"));
 
@@ -344,8 +358,9 @@ TEST_F(ReductionTest, NestedOrUnfinishedTablesAreReportedOncePerPage) {
 
   headless::Reset();
   BuildMainWindow();
-  const std::string inner = "<table class=\"frq\"><tr><td>\n<table width=\"1\"><tr><td>a</td></tr></table>\n"
-                            "<table width=\"2\"><tr><td>b</td></tr></table>\n</td></tr></table>\n";
+  const std::string inner =
+      "<table class=\"frq\"><tr><td>\n<table width=\"1\"><tr><td>a</td></tr></table>\n"
+      "<table width=\"2\"><tr><td>b</td></tr></table>\n</td></tr></table>\n";
   Reduce(Page(inner));
   ASSERT_EQ(MessageTitles(), std::vector<std::string>{"Not expected HTML tag...."});
   EXPECT_EQ(S8(headless::DialogLog()[0].text), "<TABLE width=\"1\"><TR><TD>a</TD>");

@@ -124,8 +124,8 @@ class ListingServer {
  public:
   // extraArgs go to the server as they are, e.g. {"--map", "1.0W=small:19456",
   // "--fail-first", "13.0E=2"}.
-  explicit ListingServer(const std::vector<std::string>& extraArgs = {},
-                         double idleSeconds = 30, double lifetimeSeconds = 120) {
+  explicit ListingServer(const std::vector<std::string>& extraArgs = {}, double idleSeconds = 30,
+                         double lifetimeSeconds = 120) {
 #ifdef _WIN32
     skipReason_ = "the local listing server runs on POSIX systems only; skipping";
 #else
@@ -135,15 +135,20 @@ class ListingServer {
       return;
     }
     std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("ovn_listing_" + std::to_string(rd()) +
-                                        std::to_string(rd()));
+    dir_ =
+        fs::temp_directory_path() / ("ovn_listing_" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(dir_);
     std::vector<std::string> args = {(ToolsDir() / "listing_test_server.py").string(),
-                                     "--port-file", (dir_ / "port").string(),
-                                     "--log", (dir_ / "requests.log").string(),
-                                     "--connection-log", (dir_ / "connections.log").string(),
-                                     "--idle", std::to_string(idleSeconds),
-                                     "--lifetime", std::to_string(lifetimeSeconds)};
+                                     "--port-file",
+                                     (dir_ / "port").string(),
+                                     "--log",
+                                     (dir_ / "requests.log").string(),
+                                     "--connection-log",
+                                     (dir_ / "connections.log").string(),
+                                     "--idle",
+                                     std::to_string(idleSeconds),
+                                     "--lifetime",
+                                     std::to_string(lifetimeSeconds)};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = Spawn(python, args, dir_ / "stdout", dir_ / "stderr");
     if (pid_ <= 0) {
@@ -158,8 +163,8 @@ class ListingServer {
       std::ifstream in(dir_ / "port");
       int port = 0;
       if (in >> port && port > 0) {
-        const bool tls = std::find(extraArgs.begin(), extraArgs.end(), "--tls-cert") !=
-                         extraArgs.end();
+        const bool tls =
+            std::find(extraArgs.begin(), extraArgs.end(), "--tls-cert") != extraArgs.end();
         baseUrl_ = (tls ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port);
         return;
       }

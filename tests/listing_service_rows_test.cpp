@@ -16,19 +16,19 @@ class ServiceRowsTest : public ListingTest {
   void SetUp() override {
     ListingTest::SetUp();
     ASSERT_TRUE(AddSatellite(TXT("SAT"), TXT("13.0E"), TXT("url")));
-    ASSERT_EQ(AddTransponder(TXT("SAT (13.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 3/4 (x) - NID:1 - TID:2")),
+    ASSERT_EQ(AddTransponder(TXT("SAT (13.0E) - 10719 V - Txp: 1 - Beam: W DVB-S2 (8PSK) - 27500 "
+                                 "3/4 (x) - NID:1 - TID:2")),
               TransponderResult::Created);
   }
 
   // Adds one block: fields are kind, name, country, genre, provider, crypt,
   // sid, video, audio, pmt, pcr, txt.
-  void Add(std::vector<std::string> fields) {
-    AddService(BlockOf(fields));
-  }
+  void Add(std::vector<std::string> fields) { AddService(BlockOf(fields)); }
 
   std::vector<std::string> Languages() {
     std::vector<std::string> out;
-    for (const LanguageRecord& r : Listing.LanguageTable) out.push_back(S8(r.name) + "/" + S8(r.abbreviation));
+    for (const LanguageRecord& r : Listing.LanguageTable)
+      out.push_back(S8(r.name) + "/" + S8(r.abbreviation));
     return out;
   }
 };
@@ -61,14 +61,99 @@ TEST_F(ServiceRowsTest, TableRowGivesThirteenFieldLines) {
       Reduce(Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
                   ServiceTable({row, radio, threeD, feed, unknown, data})));
   const std::vector<std::string> expected = {
-      "--->>>", "HOTBIRD 13B (13.0E) - 10719 V - Txp: 1 - Beam: Wide DVB-S2 (8PSK) - 27500 3/4 (x) - NID:318 - TID:124",
-      "--->", "tv", "Das Erste HD", "Germany", "General", "ARD : ZDF", "Conax Irdeto", "28106",
-      "HDTV 5101", "5102 Deutsch=deu 5106:AC3 English=eng", "100", "5101", "5104", "2024-05-01", "<---",
-      "--->", "radio", "", "", "", "", "", "28120", "", "5201", "", "", "", "2024-05-01", "<---",
-      "--->", "tv", "3D", "Germany", "General", "ARD", "", "5", "3DTV 5120 5121", "5102 Deutsch=deu", "100", "", "", "2024-05-01", "<---",
-      "--->", "feed", "Feed", "Germany", "General", "ARD", "", "6", "5101", "5102 Deutsch=deu", "100", "", "", "2024-05-01", "<---",
-      "--->", "", "Other", "Germany", "General", "ARD", "", "7", "", "5102 Deutsch=deu", "100", "", "", "2024-05-01", "<---",
-      "--->", "data", "Data", "Germany", "General", "ARD", "", "8", "5101", "5102 Deutsch=deu", "100", "", "", "2024-05-01", "<---",
+      "--->>>",
+      "HOTBIRD 13B (13.0E) - 10719 V - Txp: 1 - Beam: Wide DVB-S2 (8PSK) - 27500 3/4 (x) - NID:318 "
+      "- TID:124",
+      "--->",
+      "tv",
+      "Das Erste HD",
+      "Germany",
+      "General",
+      "ARD : ZDF",
+      "Conax Irdeto",
+      "28106",
+      "HDTV 5101",
+      "5102 Deutsch=deu 5106:AC3 English=eng",
+      "100",
+      "5101",
+      "5104",
+      "2024-05-01",
+      "<---",
+      "--->",
+      "radio",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "28120",
+      "",
+      "5201",
+      "",
+      "",
+      "",
+      "2024-05-01",
+      "<---",
+      "--->",
+      "tv",
+      "3D",
+      "Germany",
+      "General",
+      "ARD",
+      "",
+      "5",
+      "3DTV 5120 5121",
+      "5102 Deutsch=deu",
+      "100",
+      "",
+      "",
+      "2024-05-01",
+      "<---",
+      "--->",
+      "feed",
+      "Feed",
+      "Germany",
+      "General",
+      "ARD",
+      "",
+      "6",
+      "5101",
+      "5102 Deutsch=deu",
+      "100",
+      "",
+      "",
+      "2024-05-01",
+      "<---",
+      "--->",
+      "",
+      "Other",
+      "Germany",
+      "General",
+      "ARD",
+      "",
+      "7",
+      "",
+      "5102 Deutsch=deu",
+      "100",
+      "",
+      "",
+      "2024-05-01",
+      "<---",
+      "--->",
+      "data",
+      "Data",
+      "Germany",
+      "General",
+      "ARD",
+      "",
+      "8",
+      "5101",
+      "5102 Deutsch=deu",
+      "100",
+      "",
+      "",
+      "2024-05-01",
+      "<---",
   };
   EXPECT_EQ(lines, expected);
 }
@@ -77,13 +162,15 @@ TEST_F(ServiceRowsTest, TableRowGivesThirteenFieldLines) {
 TEST_F(ServiceRowsTest, AudioCellBecomesPidsWithLanguages) {
   const std::string link = "<A title=\"Deutsch\"><font color=\"blue\">deu</font></A>";
   const std::pair<std::string, std::string> cases[] = {
-      {"<td>5102 " + link + " 5103<img src=\"/dd51.gif\"> " + link + "</td>", "5102 Deutsch=deu 5103:AC3 Deutsch=deu"},
+      {"<td>5102 " + link + " 5103<img src=\"/dd51.gif\"> " + link + "</td>",
+       "5102 Deutsch=deu 5103:AC3 Deutsch=deu"},
       {"<td>5102<img src=\"/dd51.gif\"><A title=\"AC3 (Dolby Digital 5.1)\"></A></td>", "5102:AC3"},
       {"<td>5102 aac " + link + "</td>", "5102 Deutsch=deu"},
       {"<td>5102 " + link + "<br>5103   " + link + "</td>", "5102 Deutsch=deu : 5103 Deutsch=deu"},
       {"<td>5102 <A title=\"Version originale\"><font color=\"blue\">vo</font></A></td>",
        "5102 Version originale=vo"},
-      {"<td>5102 <A title=\"De\"utsch\"><font color=\"blue\">deu</font></A></td>", "5102 Deutsch=deu"},
+      {"<td>5102 <A title=\"De\"utsch\"><font color=\"blue\">deu</font></A></td>",
+       "5102 Deutsch=deu"},
       {"<td><A title=\"\"><font color=\"blue\"></font></A></td>", "="},
   };
   for (const auto& [cell, field] : cases) {
@@ -91,8 +178,9 @@ TEST_F(ServiceRowsTest, AudioCellBecomesPidsWithLanguages) {
     std::string html = page_builder::ServiceRowHtml(TvRow("Name", "1"));
     const size_t audio = html.find("<td>5102");
     html.replace(audio, html.find('\n', audio) - audio, cell);
-    const std::vector<std::string> lines = Reduce(Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
-                                                       "<table class=\"fl\">\n" + html + "</table>\n"));
+    const std::vector<std::string> lines =
+        Reduce(Page(SatelliteTable() + page_builder::HeaderTable(HeaderCells{}) +
+                    "<table class=\"fl\">\n" + html + "</table>\n"));
     ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(lines[11], field);
   }
@@ -131,8 +219,10 @@ TEST_F(ServiceRowsTest, OptionalAttributesOnlyWhenNotEmpty) {
                        "provider=\"\" crypt=\"\" sid=\"1\" vpid=\"\"/>\r\n"),
             std::string::npos)
       << saved;
-  EXPECT_NE(saved.find("<service type=\"tv\" name=\"C\" country=\"Italy\" genre=\"News\" provider=\"RAI\" "
-                       "crypt=\"Nagra\" sid=\"2\" vpid=\"10\" audio=\"11:ita\" pmt=\"12\" pcr=\"13\" txt=\"14\"/>"),
+  EXPECT_NE(saved.find(
+                "<service type=\"tv\" name=\"C\" country=\"Italy\" genre=\"News\" provider=\"RAI\" "
+                "crypt=\"Nagra\" sid=\"2\" vpid=\"10\" audio=\"11:ita\" pmt=\"12\" pcr=\"13\" "
+                "txt=\"14\"/>"),
             std::string::npos)
       << saved;
 }
@@ -145,7 +235,10 @@ TEST_F(ServiceRowsTest, AudioField) {
     std::vector<std::string> languages;  // added to the language table
   };
   const Case cases[] = {
-      {"5011 English=eng 5012:AC3 Deutsch=deu", "5011:eng", "5012:deu", {"English/eng", "Deutsch/deu"}},
+      {"5011 English=eng 5012:AC3 Deutsch=deu",
+       "5011:eng",
+       "5012:deu",
+       {"English/eng", "Deutsch/deu"}},
       {"5011", "5011:unk", "", {"Unknown/unk"}},
       {"5011 Version originale=vo", "5011:vo", "", {"Version originale/vo"}},
       {"5011 5012 Deutsch=deu", "5011:unk;5012:deu", "", {"Unknown/unk", "Deutsch/deu"}},
@@ -173,7 +266,8 @@ TEST_F(ServiceRowsTest, Encryption) {
       {"Viaccess", "Viaccess"},
       {"", ""},
   };
-  for (const auto& [crypt, expected] : cases) EXPECT_EQ(S8(NormaliseEncryption(TextFromAscii(crypt))), expected);
+  for (const auto& [crypt, expected] : cases)
+    EXPECT_EQ(S8(NormaliseEncryption(TextFromAscii(crypt))), expected);
 }
 
 TEST_F(ServiceRowsTest, ProvidersDifferingInCaseShareTheFirstForm) {
@@ -210,20 +304,31 @@ TEST_F(ServiceRowsTest, CharacterReferencesAreDecodedBeforeEveryOtherRule) {
        "11 Fran&ccedil;ais=fra 12 &Kcy;&acy;&zcy;&acy;&kcy;=kaz 13 Espa&ntilde=spa"});
   Add({"radio", "&bogus; &#12 &#x110000;", "", "Caf&#233", "", "", "2"});
   Add({"tv", "&#xD800;&#xFFFF;&NewLine;", "", "", "", "", "3"});
-  EXPECT_EQ(Attr(Service(1), "name"), WIDE_OR_NARROW("L\xC2\xB4" "Equipe 21\xEF\xBF\xBD", "L\xC2\xB4" "Equipe 21?"))
+  EXPECT_EQ(Attr(Service(1), "name"), WIDE_OR_NARROW("L\xC2\xB4"
+                                                     "Equipe 21\xEF\xBF\xBD",
+                                                     "L\xC2\xB4"
+                                                     "Equipe 21?"))
       << "a line break is never stored";
   EXPECT_EQ(Attr(Service(1), "country"), "C\xC3\xB4te d'Ivoire");
   EXPECT_EQ(Attr(Service(1), "genre"), "Soci\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(Attr(Service(1), "provider"), "Canal+ _ Co,Bouquet,Sky _amp;")
       << "the provider rules apply to the decoded text, decoded once";
-  EXPECT_EQ(Attr(Service(1), "crypt"), "BISS:Nagra\xC2\xA0" "3");
-  EXPECT_EQ(Attr(Service(1), "audio"), "11:fra;12:kaz;13:spa") << "the field is split before names are decoded";
-  EXPECT_EQ(Languages(), (std::vector<std::string>{"Fran\xC3\xA7" "ais/fra", WIDE_OR_NARROW("\xD0\x9A\xD0\xB0\xD0\xB7\xD0\xB0\xD0\xBA", "?????") + "/kaz",
-                                                  "Espa&ntilde/spa", "Unknown/unk"}));
+  EXPECT_EQ(Attr(Service(1), "crypt"),
+            "BISS:Nagra\xC2\xA0"
+            "3");
+  EXPECT_EQ(Attr(Service(1), "audio"), "11:fra;12:kaz;13:spa")
+      << "the field is split before names are decoded";
+  EXPECT_EQ(Languages(),
+            (std::vector<std::string>{
+                "Fran\xC3\xA7"
+                "ais/fra",
+                WIDE_OR_NARROW("\xD0\x9A\xD0\xB0\xD0\xB7\xD0\xB0\xD0\xBA", "?????") + "/kaz",
+                "Espa&ntilde/spa", "Unknown/unk"}));
   EXPECT_EQ(Attr(Service(2), "name"), "&bogus; &#12 " + WIDE_OR_NARROW("\xEF\xBF\xBD", "?"))
       << "unknown and malformed references stay";
   EXPECT_EQ(Attr(Service(2), "genre"), "Caf&#233");
-  EXPECT_EQ(Attr(Service(3), "name"), WIDE_OR_NARROW("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "???"));
+  EXPECT_EQ(Attr(Service(3), "name"),
+            WIDE_OR_NARROW("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "???"));
   std::vector<std::string> countries, genres;
   for (const Text& t : Listing.CountryNames) countries.push_back(S8(t));
   for (const Text& t : Listing.GenreNames) genres.push_back(S8(t));

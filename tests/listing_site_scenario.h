@@ -42,7 +42,8 @@ inline std::string ExpectedBytes(const fs::path& dir, const std::string& name,
 // The names in a folder, sorted.
 inline std::vector<std::string> FileNames(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -50,26 +51,33 @@ inline std::vector<std::string> FileNames(const fs::path& dir) {
 // Satellite rows of the settings file. HOTBIRD 13B keeps every kind of
 // service; ASTRA 1KR only tv and radio.
 inline const char* const kHotbird =
-    "    <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" selected=\"yes\" tv=\"yes\" radio=\"yes\" "
+    "    <satellite name=\"HOTBIRD 13B\" position=\"13.0E\" selected=\"yes\" tv=\"yes\" "
+    "radio=\"yes\" "
     "data=\"yes\" feed=\"yes\"/>\r\n";
-inline const char* const kSmallSat = "    <satellite name=\"Small Sat\" position=\"5.0W\" selected=\"yes\" tv=\"yes\"/>\r\n";
+inline const char* const kSmallSat =
+    "    <satellite name=\"Small Sat\" position=\"5.0W\" selected=\"yes\" tv=\"yes\"/>\r\n";
 inline const char* const kAstra =
-    "    <satellite name=\"ASTRA 1KR\" position=\"19.2E\" selected=\"yes\" tv=\"yes\" radio=\"yes\"/>\r\n";
+    "    <satellite name=\"ASTRA 1KR\" position=\"19.2E\" selected=\"yes\" tv=\"yes\" "
+    "radio=\"yes\"/>\r\n";
 
 // A settings file whose url is the server's page address ("&amp;" in the
 // file, "&" in the attribute, as the program itself writes it). No language
 // is selected: a selected one turns the address into https:// and the
 // language's label, which the plain-HTTP server does not answer.
-inline void WriteSettings(const listing_test::ListingServer& server, const std::string& satellites) {
+inline void WriteSettings(const listing_test::ListingServer& server,
+                          const std::string& satellites) {
   WriteBytes("ovn_settings.xml",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-             "<orbvane_settings url=\"" + server.SettingsUrl() + "\">\r\n"
-             "  <language_list>\r\n"
-             "    <language name=\"English\" pad=\"en\" img=\"en.png\"/>\r\n"
-             "  </language_list>\r\n"
-             "  <satellite_list>\r\n" + satellites +
-             "  </satellite_list>\r\n"
-             "</orbvane_settings>\r\n");
+             "<orbvane_settings url=\"" +
+                 server.SettingsUrl() +
+                 "\">\r\n"
+                 "  <language_list>\r\n"
+                 "    <language name=\"English\" pad=\"en\" img=\"en.png\"/>\r\n"
+                 "  </language_list>\r\n"
+                 "  <satellite_list>\r\n" +
+                 satellites +
+                 "  </satellite_list>\r\n"
+                 "</orbvane_settings>\r\n");
 }
 
 // A download into out/ with "Find country via provider name" ticked. The
@@ -88,11 +96,14 @@ inline const char* const kDownloadSteps =
 inline const char* const kSummary =
     "Done. Satellites:2 Transponders:10 Tvs:61 (HD/3D=6) Radios:5 Datas:2 Feeds:2";
 
-inline fs::path DownloadExpectedDir() { return SourceDir() / "tests" / "fixtures" / "download" / "expected"; }
+inline fs::path DownloadExpectedDir() {
+  return SourceDir() / "tests" / "fixtures" / "download" / "expected";
+}
 
 // The data file and the list files of that download, byte for byte.
 inline void ExpectDownloadedFiles(const fs::path& out, const listing_test::ListingServer& server) {
-  for (const char* name : {"orbvane.xml", "country.xml", "genre.xml", "provider.xml", "language.xml"})
+  for (const char* name :
+       {"orbvane.xml", "country.xml", "genre.xml", "provider.xml", "language.xml"})
     EXPECT_EQ(ReadBytes(out / name), ExpectedBytes(DownloadExpectedDir(), name, server)) << name;
 }
 

@@ -73,8 +73,7 @@ inline void CopyFlagPictures() {
 // The real receiver satellites file shared with the project, or empty.
 inline fs::path SharedSatellitesFixture() {
   const char* env = std::getenv("OVN_SHARED_DIR");
-  const fs::path candidates[] = {env ? fs::path(env) : fs::path(),
-                                 SourceDir() / ".." / "shared"};
+  const fs::path candidates[] = {env ? fs::path(env) : fs::path(), SourceDir() / ".." / "shared"};
   for (const fs::path& dir : candidates) {
     if (dir.empty()) continue;
     const fs::path file = dir / "fixtures" / "satellites.xml";
@@ -83,11 +82,11 @@ inline fs::path SharedSatellitesFixture() {
   return fs::path();
 }
 
-#define SKIP_WITHOUT_SHARED_FIXTURE(var)                                                     \
+#define SKIP_WITHOUT_SHARED_FIXTURE(var)                                                    \
   const fs::path var = SharedSatellitesFixture();                                           \
   if (var.empty())                                                                          \
-    GTEST_SKIP() << "../shared/fixtures/satellites.xml is absent (set OVN_SHARED_DIR to the " \
-                    "folder holding fixtures/); skipping the test on the real file"
+  GTEST_SKIP() << "../shared/fixtures/satellites.xml is absent (set OVN_SHARED_DIR to the " \
+                  "folder holding fixtures/); skipping the test on the real file"
 
 // Runs the program in the working folder. Each step is a user's action (or a
 // look at the state) taken when the program waits for an event; after the last
@@ -152,8 +151,8 @@ struct ScenarioResult {
 // working folder.
 inline ScenarioResult RunScenario(const std::string& scenario) {
   WriteBytes("scenario.txt", scenario);
-  const std::string command = std::string("\"") + OVN_SCENARIO_BIN +
-                              "\" scenario.txt > scenario.out 2> scenario.err";
+  const std::string command =
+      std::string("\"") + OVN_SCENARIO_BIN + "\" scenario.txt > scenario.out 2> scenario.err";
   const int status = std::system(command.c_str());
   ScenarioResult result;
 #ifdef _WIN32

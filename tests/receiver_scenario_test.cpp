@@ -39,7 +39,8 @@ std::vector<fs::path> ReceiverFolders(const std::string& host, const std::string
   if (!fs::exists(parent)) return found;
   for (const auto& entry : fs::directory_iterator(parent)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       found.push_back(entry.path());
   }
   std::sort(found.begin(), found.end());
@@ -105,7 +106,9 @@ TEST_F(ReceiverScenario, GetUpdateSendLeavesTheSavedFolderWithABackupAndOneReloa
       "click GetLeftButton\n"
       "click UpdateLeftButton\n"
       "click SendLeftButton\n"
-      "file \"" + (saved / "lamedb").string() + "\"\n"
+      "file \"" +
+      (saved / "lamedb").string() +
+      "\"\n"
       "click SaveLeftButton\n"
       "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -157,7 +160,7 @@ TEST_F(ReceiverScenario, GetUpdateSendLeavesTheSavedFolderWithABackupAndOneReloa
   EXPECT_EQ(stores, FilesIn(saved).size());
   EXPECT_EQ(renames, stores);
   EXPECT_EQ(web.Requests(), (std::vector<std::string>{"/web/servicelistreload?mode=0 root:" +
-                                                       std::string(kFtpPassword)}));
+                                                      std::string(kFtpPassword)}));
 }
 
 TEST_F(ReceiverScenario, FailuresNameTheStepAndLeaveTheReceiversFiles) {
@@ -165,8 +168,9 @@ TEST_F(ReceiverScenario, FailuresNameTheStepAndLeaveTheReceiversFiles) {
   PutFiles(folder_.path() / "local", FilesIn(kFixtures / "expected"));
   FileMap other = {
       {"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\nHave a lot of bugs!\n"},
-      {"bouquets.tv", "#NAME Bouquets (TV)\r\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
-                      "\"userbouquet.x.tv\" ORDER BY bouquet\r\n"},
+      {"bouquets.tv",
+       "#NAME Bouquets (TV)\r\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+       "\"userbouquet.x.tv\" ORDER BY bouquet\r\n"},
       {"userbouquet.x.tv", "#NAME X\r\n"},
       {"userbouquet.old.tv", "#NAME Old\r\n"},
   };
@@ -178,13 +182,22 @@ TEST_F(ReceiverScenario, FailuresNameTheStepAndLeaveTheReceiversFiles) {
     std::vector<std::string> parts;  // of the output
   };
   const Case cases[] = {
-      {"wrong password", {}, false, "not-the-Pa55",
+      {"wrong password",
+       {},
+       false,
+       "not-the-Pa55",
        {"message \"Send to receiver\" \"Nothing was sent. Could not connect to the receiver or "
-        "log in.", "refused the user name or password"}},
-      {"refused connection", {}, true, kFtpPassword,
+        "log in.",
+        "refused the user name or password"}},
+      {"refused connection",
+       {},
+       true,
+       kFtpPassword,
        {"Nothing was sent. Could not connect", "cannot connect to 127.0.0.1:1"}},
-      {"failure in the middle of the upload", {"--break-upload", "3", "--break-after", "10"},
-       false, kFtpPassword,
+      {"failure in the middle of the upload",
+       {"--break-upload", "3", "--break-after", "10"},
+       false,
+       kFtpPassword,
        {"Sending the files failed at", "426",
         "The files sent before were put back: the receiver's files are as they were.",
         "Backup of the receiver's files: "}},
@@ -196,12 +209,12 @@ TEST_F(ReceiverScenario, FailuresNameTheStepAndLeaveTheReceiversFiles) {
     SKIP_WITHOUT_SERVER(ftp);
     receiver_test::ReceiverWebServer web;
     SKIP_WITHOUT_SERVER(web);
-    const ScenarioResult r = RunScenario(
-        "file \"" + (folder_.path() / "local" / "lamedb").string() + "\"\n" +
-        "tab MainPanel 2\n"
-        "click LoadRightButton\n" +
-        Address(c.refused ? "127.0.0.1:1" : ftp.Host(), web.Port(), c.password) +
-        "click SendRightButton\n");
+    const ScenarioResult r =
+        RunScenario("file \"" + (folder_.path() / "local" / "lamedb").string() + "\"\n" +
+                    "tab MainPanel 2\n"
+                    "click LoadRightButton\n" +
+                    Address(c.refused ? "127.0.0.1:1" : ftp.Host(), web.Port(), c.password) +
+                    "click SendRightButton\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     for (const std::string& part : c.parts) EXPECT_NE(r.out.find(part), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(c.password), std::string::npos) << r.out;
@@ -215,16 +228,16 @@ TEST_F(ReceiverScenario, WithoutAWebInterfaceTheFilesAreSentButNotLoaded) {
   receiver_test::ReceiverFtpServer ftp(folder_.path() / "root");
   SKIP_WITHOUT_SERVER(ftp);
   PutFiles(folder_.path() / "local", FilesIn(kFixtures / "expected"));
-  const ScenarioResult r = RunScenario(
-      "file \"" + (folder_.path() / "local" / "lamedb").string() + "\"\n" +
-      "tab MainPanel 2\n"
-      "click LoadLeftButton\n" +
-      Address(ftp.Host(), 1, kFtpPassword) + "click SendLeftButton\n");
+  const ScenarioResult r =
+      RunScenario("file \"" + (folder_.path() / "local" / "lamedb").string() + "\"\n" +
+                  "tab MainPanel 2\n"
+                  "click LoadLeftButton\n" +
+                  Address(ftp.Host(), 1, kFtpPassword) + "click SendLeftButton\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  for (const char* part :
-       {"The files were sent but not loaded: its web interface did not answer",
-        "Do not restart the receiver's GUI now", "Reload the lists from the receiver's menu "
-        "instead, or restart the whole receiver."})
+  for (const char* part : {"The files were sent but not loaded: its web interface did not answer",
+                           "Do not restart the receiver's GUI now",
+                           "Reload the lists from the receiver's menu "
+                           "instead, or restart the whole receiver."})
     EXPECT_NE(r.out.find(part), std::string::npos) << r.out;
   ExpectNoPassword(r);
   EXPECT_EQ(ReadBytes(Enigma2() / "lamedb"), ReadBytes(kFixtures / "expected" / "lamedb"));
@@ -239,7 +252,9 @@ TEST_F(ReceiverScenario, TheAddressIsKeptAndThePasswordOnlyWhenAskedForItsOwnerA
       "expect ReceiverHostString box.local:2121\n"
       "expect ReceiverWebPortString 8080\n"
       "expect ReceiverPasswordString \"\"\n"
-      "enter ReceiverPasswordString \"" + std::string(kFtpPassword) + "\"\n"
+      "enter ReceiverPasswordString \"" +
+      std::string(kFtpPassword) +
+      "\"\n"
       "click RememberPasswordCheck\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const std::string settings = ReadBytes("ovn_settings.xml");
@@ -248,14 +263,15 @@ TEST_F(ReceiverScenario, TheAddressIsKeptAndThePasswordOnlyWhenAskedForItsOwnerA
   EXPECT_EQ(fs::status("ovn_settings.xml").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 #endif
-  r = RunScenario(
-      "expect ReceiverPasswordString \"" + std::string(kFtpPassword) + "\"\n"
-      "expect RememberPasswordCheck \"Remember password\"\n"
-      "dump\n"
-      "click RememberPasswordCheck\n");
+  r = RunScenario("expect ReceiverPasswordString \"" + std::string(kFtpPassword) +
+                  "\"\n"
+                  "expect RememberPasswordCheck \"Remember password\"\n"
+                  "dump\n"
+                  "click RememberPasswordCheck\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("RememberPasswordCheck kind=checkbox text=\"Remember password\" state=1"),
-            std::string::npos) << r.out;
+            std::string::npos)
+      << r.out;
   ExpectNoPassword(r);
   EXPECT_NE(ReadBytes("ovn_settings.xml").find("host=\"box.local:2121\""), std::string::npos);
 }

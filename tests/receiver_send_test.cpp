@@ -59,8 +59,8 @@ std::string Bytes(size_t n, unsigned seed) {
 FileMap ReceiverFiles() {
   return {
       {"lamedb", "eDVB services /4/\n" + Bytes(150000, 3)},
-      {"bouquets.tv", "#NAME Bouquets (TV)\r\n" + Ref("userbouquet.a.tv") + Ref("userbouquet.b.tv") +
-                          Ref("userbouquet.gone.tv")},
+      {"bouquets.tv", "#NAME Bouquets (TV)\r\n" + Ref("userbouquet.a.tv") +
+                          Ref("userbouquet.b.tv") + Ref("userbouquet.gone.tv")},
       {"bouquets.radio", "#NAME Bouquets (Radio)\r\n" + Ref("userbouquet.r.radio", true)},
       {"userbouquet.a.tv", "#NAME A\r\n#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\r\n"},
       {"userbouquet.b.tv", "#NAME B\r\n" + Ref("userbouquet.sub.tv")},
@@ -76,7 +76,8 @@ FileMap ReceiverFiles() {
 FileMap NewFiles() {
   return {
       {"lamedb", "eDVB services /4/\n" + Bytes(120000, 9)},
-      {"bouquets.tv", "#NAME Bouquets (TV)\r\n" + Ref("userbouquet.a.tv") + Ref("userbouquet.n.tv")},
+      {"bouquets.tv",
+       "#NAME Bouquets (TV)\r\n" + Ref("userbouquet.a.tv") + Ref("userbouquet.n.tv")},
       {"bouquets.radio", "#NAME Bouquets (Radio)\r\n" + Ref("userbouquet.r.radio", true)},
       {"userbouquet.a.tv", "#NAME A\r\n#SERVICE 1:0:1:2EE3:441:1:C00000:0:0:0:\r\n"},
       {"userbouquet.n.tv", "#NAME N\r\n"},
@@ -186,7 +187,7 @@ TEST_F(ReceiverSend, SendBacksUpReplacesWholeRemovesUnnamedAndReloadsOnce) {
   EXPECT_GT(IndexOf(commands, "STOR lamedb.ovn_upload"),
             IndexOf(commands, "STOR userbouquet.n.tv.ovn_upload"));
   EXPECT_EQ(web.Requests(), (std::vector<std::string>{"/web/servicelistreload?mode=0 " +
-                                                       std::string(kFtpUser) + ":" + kFtpPassword}));
+                                                      std::string(kFtpUser) + ":" + kFtpPassword}));
 }
 
 TEST_F(ReceiverSend, FailuresNameTheStepAndLeaveTheReceiversFiles) {
@@ -199,17 +200,36 @@ TEST_F(ReceiverSend, FailuresNameTheStepAndLeaveTheReceiversFiles) {
     std::vector<const char*> parts;  // of the error text
   };
   const Case cases[] = {
-      {"wrong password", {}, false, "not-the-Pa55", false,
+      {"wrong password",
+       {},
+       false,
+       "not-the-Pa55",
+       false,
        {"Nothing was sent", "refused the user name or password"}},
-      {"refused connection", {}, true, kFtpPassword, false,
+      {"refused connection",
+       {},
+       true,
+       kFtpPassword,
+       false,
        {"Nothing was sent", "cannot connect to 127.0.0.1:1"}},
-      {"missing folder", {}, false, kFtpPassword, true,
+      {"missing folder",
+       {},
+       false,
+       kFtpPassword,
+       true,
        {"Nothing was sent: the backup", "/etc/enigma2/ does not exist"}},
-      {"upload broken in the middle", {"--break-upload", "3", "--break-after", "10"}, false,
-       kFtpPassword, false,
+      {"upload broken in the middle",
+       {"--break-upload", "3", "--break-after", "10"},
+       false,
+       kFtpPassword,
+       false,
        {"Sending the files failed at", "426", "put back: the receiver's files are as they were"}},
-      {"disk full at the first upload", {"--disk-full-upload", "1", "--break-after", "10"}, false,
-       kFtpPassword, false, {"Sending the files failed at", "disk is full", "No file of the receiver"}},
+      {"disk full at the first upload",
+       {"--disk-full-upload", "1", "--break-after", "10"},
+       false,
+       kFtpPassword,
+       false,
+       {"Sending the files failed at", "disk is full", "No file of the receiver"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,10 +266,18 @@ TEST_F(ReceiverSend, ReloadThatFailsLeavesTheFilesSentAndSaysWhy) {
     const char* problem;
   };
   const Case cases[] = {
-      {"no web interface", {}, false, kFtpPassword, receiver::ReloadOutcome::NoAnswer,
+      {"no web interface",
+       {},
+       false,
+       kFtpPassword,
+       receiver::ReloadOutcome::NoAnswer,
        "did not answer"},
-      {"answer False", {"--state", "False"}, true, kFtpPassword,
-       receiver::ReloadOutcome::Declined, "did not say"},
+      {"answer False",
+       {"--state", "False"},
+       true,
+       kFtpPassword,
+       receiver::ReloadOutcome::Declined,
+       "did not say"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,9 +290,9 @@ TEST_F(ReceiverSend, ReloadThatFailsLeavesTheFilesSentAndSaysWhy) {
     fs::create_directories(dir_ / "backup");
     receiver::SendResult result;
     Text error;
-    ASSERT_TRUE(receiver::SendFolderToReceiver(Address(server.Host(), c.webRunning ? web.Port() : 1),
-                                               Folder("new"), Folder("backup"), options_, {},
-                                               result, error))
+    ASSERT_TRUE(receiver::SendFolderToReceiver(
+        Address(server.Host(), c.webRunning ? web.Port() : 1), Folder("new"), Folder("backup"),
+        options_, {}, result, error))
         << TextToUtf8(error);
     EXPECT_EQ(result.Reload, c.outcome);
     const std::string problem = TextToUtf8(result.ReloadProblem);
@@ -275,9 +303,11 @@ TEST_F(ReceiverSend, ReloadThatFailsLeavesTheFilesSentAndSaysWhy) {
 }
 
 TEST(ReceiverFolders, NewFolderPerHostAndMoment) {
-  const fs::path parent = fs::temp_directory_path() / ("ovn_rf_" + std::to_string(std::random_device()()));
+  const fs::path parent =
+      fs::temp_directory_path() / ("ovn_rf_" + std::to_string(std::random_device()()));
   const Text first = receiver::NewReceiverFolder(FromFsPath(parent), TXT("box.local:2121"), Text());
-  const Text second = receiver::NewReceiverFolder(FromFsPath(parent), TXT("box.local:2121"), Text());
+  const Text second =
+      receiver::NewReceiverFolder(FromFsPath(parent), TXT("box.local:2121"), Text());
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second);

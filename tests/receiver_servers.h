@@ -40,13 +40,18 @@ class ServerProcess {
       return;
     }
     std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("ovn_server_" + std::to_string(rd()) +
-                                        std::to_string(rd()));
+    dir_ =
+        fs::temp_directory_path() / ("ovn_server_" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(dir_);
     std::vector<std::string> args = {(listing_test::ToolsDir() / script).string(),
-                                     "--port-file", (dir_ / "port").string(),
-                                     "--log", (dir_ / "requests.log").string(),
-                                     "--idle", "30", "--lifetime", "120"};
+                                     "--port-file",
+                                     (dir_ / "port").string(),
+                                     "--log",
+                                     (dir_ / "requests.log").string(),
+                                     "--idle",
+                                     "30",
+                                     "--lifetime",
+                                     "120"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = listing_test::Spawn(python, args, dir_ / "stdout", dir_ / "stderr");
     if (pid_ <= 0) {
@@ -134,8 +139,8 @@ class ReceiverFtpServer : public ServerProcess {
 
  private:
   static std::vector<std::string> Args(const fs::path& root, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--root", root.string(), "--user", kFtpUser, "--password",
-                                     kFtpPassword};
+    std::vector<std::string> args = {"--root", root.string(), "--user",
+                                     kFtpUser, "--password",  kFtpPassword};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -145,8 +150,8 @@ class ReceiverFtpServer : public ServerProcess {
 class ReceiverWebServer : public ServerProcess {
  public:
   explicit ReceiverWebServer(const std::vector<std::string>& extraArgs = {})
-      : ServerProcess(listing_test::FindPython(), "receiver_web_test_server.py",
-                      Args(extraArgs), "the local receiver web interface") {}
+      : ServerProcess(listing_test::FindPython(), "receiver_web_test_server.py", Args(extraArgs),
+                      "the local receiver web interface") {}
   std::vector<std::string> Requests() const { return Log(); }
 
  private:

@@ -94,14 +94,16 @@ TEST_F(ReceiverFtp, ListGetSendAndDeleteOnOneConnection) {
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, ServerFiles());
 
-  ASSERT_TRUE(net::FtpDownloadFile(session, TXT("/etc/enigma2/lamedb"), Local("lamedb"), pump,
-                                   error)) << TextToUtf8(error);
+  ASSERT_TRUE(
+      net::FtpDownloadFile(session, TXT("/etc/enigma2/lamedb"), Local("lamedb"), pump, error))
+      << TextToUtf8(error);
   EXPECT_TRUE(ReadFile(dir_ / "local" / "lamedb") == ReadFile(enigma2_ / "lamedb"));
 
   const std::string fresh = "#NAME Bouquets (TV)\n#SERVICE 1:7:1:0:0:0:0:0:0:0:x\n";
   WriteFile(dir_ / "local" / "bouquets.tv", fresh);
   ASSERT_TRUE(net::FtpUploadFile(session, Local("bouquets.tv"), TXT("/etc/enigma2/bouquets.tv"),
-                                 pump, error)) << TextToUtf8(error);
+                                 pump, error))
+      << TextToUtf8(error);
   EXPECT_EQ(ReadFile(enigma2_ / "bouquets.tv"), fresh);
 
   ASSERT_TRUE(net::FtpDeleteFile(session, TXT("/etc/enigma2/userbouquet.old.tv"), pump, error));
@@ -172,7 +174,8 @@ TEST_F(ReceiverFtp, FailedUploadLeavesTheReceiversFileAsItWas) {
   };
   const Case cases[] = {
       {"transfer broken in the middle", {"--break-upload", "1", "--break-after", "20000"}, "426"},
-      {"disk full", {"--disk-full-upload", "1", "--break-after", "20000"},
+      {"disk full",
+       {"--disk-full-upload", "1", "--break-after", "20000"},
        "the receiver's disk is full (452"},
   };
   for (const Case& c : cases) {
@@ -184,12 +187,12 @@ TEST_F(ReceiverFtp, FailedUploadLeavesTheReceiversFileAsItWas) {
     net::FtpSession session;
     Text error;
     ASSERT_TRUE(net::OpenFtpSession(session, Account(server.Host()), options_, {}, error));
-    EXPECT_FALSE(net::FtpUploadFile(session, Local("lamedb"), TXT("/etc/enigma2/lamedb"), {},
-                                    error));
+    EXPECT_FALSE(
+        net::FtpUploadFile(session, Local("lamedb"), TXT("/etc/enigma2/lamedb"), {}, error));
     net::CloseFtpSession(session);
     const std::string text = TextToUtf8(error);
-    EXPECT_EQ(text.rfind("Uploading /etc/enigma2/lamedb on " + server.Host() + " failed: ", 0),
-              0u) << text;
+    EXPECT_EQ(text.rfind("Uploading /etc/enigma2/lamedb on " + server.Host() + " failed: ", 0), 0u)
+        << text;
     EXPECT_NE(text.find(c.error), std::string::npos) << text;
     EXPECT_TRUE(ReadFile(enigma2_ / "lamedb") == before);
     // The part taken in under the temporary name is removed again.
@@ -232,8 +235,9 @@ TEST_F(ReceiverFtp, ExplicitTlsIsUsedWhenTheServerOffersIt) {
         << TextToUtf8(error);
     if (c.connects) {
       EXPECT_EQ(net::FtpSecurityOf(session), net::FtpSecurity::kTls);
-      EXPECT_TRUE(net::FtpDownloadFile(session, TXT("/etc/enigma2/lamedb"), Local("lamedb"), {},
-                                       error)) << TextToUtf8(error);
+      EXPECT_TRUE(
+          net::FtpDownloadFile(session, TXT("/etc/enigma2/lamedb"), Local("lamedb"), {}, error))
+          << TextToUtf8(error);
       EXPECT_TRUE(ReadFile(dir_ / "local" / "lamedb") == ReadFile(enigma2_ / "lamedb"));
     }
     net::CloseFtpSession(session);
@@ -295,7 +299,11 @@ TEST(ReceiverWeb, ReloadIsAskedWithTheCredentials) {
   const Case cases[] = {
       {"lists reloaded", {}, kFtpPassword, true, true, ""},
       {"receiver says it failed", {"--state", "False"}, kFtpPassword, true, false, ""},
-      {"wrong password", {}, "not-the-Pa55", false, false,
+      {"wrong password",
+       {},
+       "not-the-Pa55",
+       false,
+       false,
        "HTTP 401: the web interface refused the user name or password"},
   };
   for (const Case& c : cases) {
@@ -337,8 +345,9 @@ TEST(ReceiverWeb, NoAnswerEndsInTimeAndSaysSo) {
     options.totalTimeoutSeconds = 1;
     int pumped = 0;
     net::WebAnswer answer;
-    EXPECT_FALSE(net::WebGetWithLogin(url, Utf8ToText(kFtpUser), Utf8ToText(kFtpPassword), options,
-                                      [&](const net::TransferProgress&) { ++pumped; }, answer));
+    EXPECT_FALSE(net::WebGetWithLogin(
+        url, Utf8ToText(kFtpUser), Utf8ToText(kFtpPassword), options,
+        [&](const net::TransferProgress&) { ++pumped; }, answer));
     EXPECT_EQ(answer.httpStatus, 0);
     const std::string text = TextToUtf8(answer.errorText);
     EXPECT_NE(text.find(c.error), std::string::npos) << text;

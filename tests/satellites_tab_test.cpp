@@ -51,7 +51,8 @@ TEST_F(SatellitesTabTest, TrdfWindowAppliesItsChoicesToTheRowWhenClosed) {
         EXPECT_EQ(Attr(sat, "radio"), "");
       },
   });
-  EXPECT_NE(SavedSettings().find("name=\"ASTRA 1E,3A - Europe\" position=\"23.5E\" tv=\"yes\" feed=\"yes\"/>"),
+  EXPECT_NE(SavedSettings().find(
+                "name=\"ASTRA 1E,3A - Europe\" position=\"23.5E\" tv=\"yes\" feed=\"yes\"/>"),
             std::string::npos)
       << SavedSettings();
 }
@@ -66,7 +67,8 @@ TEST_F(SatellitesTabTest, ApplyToAllTicksOnlyTheTickedRows) {
         EXPECT_EQ(RowText("SatelliteList", 0, 1), " - r - -");
         EXPECT_EQ(RowText("SatelliteList", 1, 1), " - r - -");
         EXPECT_EQ(RowText("SatelliteList", 2, 1), " - - - -");
-        EXPECT_EQ(RowText("SatelliteList", 3, 1), " - - - -") << "the row that opened it is unticked";
+        EXPECT_EQ(RowText("SatelliteList", 3, 1), " - - - -")
+            << "the row that opened it is unticked";
         // Without ticked rows nothing changes.
         for (int row = 0; row < 4; ++row) headless::UserTick(Gadgets.SatelliteList, row, false);
         headless::UserClick(Gadgets.SatelliteList, gui::kLeftDoubleClick, 0);
@@ -98,7 +100,8 @@ TEST_F(SatellitesTabTest, UntickingEveryKindRemovesEveryAttribute) {
         headless::UserClick(Gadgets.SatelliteList, gui::kLeftDoubleClick, 1);
       },
       [] {
-        for (const char* name : {"TvKindCheck", "RadioKindCheck", "DataKindCheck", "FeedKindCheck"}) {
+        for (const char* name :
+             {"TvKindCheck", "RadioKindCheck", "DataKindCheck", "FeedKindCheck"}) {
           EXPECT_EQ(gui::GetState(G(name)), 1) << name;
           gui::SetState(G(name), 0);
         }
@@ -123,7 +126,8 @@ TEST_F(SatellitesTabTest, LanguageSelectionMovesTheSelectedAttribute) {
       [] {
         EXPECT_EQ(Settings.SelectedLanguage, 1);
         EXPECT_EQ(TextToUtf8(gui::GetText(Gadgets.LanguageNameText)), "Deutsch pages");
-        EXPECT_EQ(gui::GetState(Gadgets.LanguageFlagImage), headless::ItemPicture(Gadgets.LanguageList, 1));
+        EXPECT_EQ(gui::GetState(Gadgets.LanguageFlagImage),
+                  headless::ItemPicture(Gadgets.LanguageList, 1));
         EXPECT_EQ(Attr(LanguageOfRow(0), "selected"), "");
         EXPECT_EQ(Attr(LanguageOfRow(1), "selected"), "yes");
         // Clicking empty space (no current row) changes nothing.
@@ -136,7 +140,8 @@ TEST_F(SatellitesTabTest, LanguageSelectionMovesTheSelectedAttribute) {
       },
   });
   const std::string saved = SavedSettings();
-  EXPECT_NE(saved.find("<language name=\"English\" pad=\"en\" img=\"en.png\"/>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<language name=\"English\" pad=\"en\" img=\"en.png\"/>"), std::string::npos)
+      << saved;
   EXPECT_NE(saved.find("<language name=\"Deutsch\" pad=\"de\" img=\"de.png\" selected=\"yes\"/>"),
             std::string::npos)
       << saved;
@@ -151,7 +156,8 @@ TEST_F(SatellitesTabTest, SelectAndDeselectAllFollowTheHighlight) {
       [] {
         for (int row = 0; row < 4; ++row) {
           EXPECT_TRUE(Ticked("SatelliteList", row)) << row;
-          EXPECT_EQ(gui::GetItemState(Gadgets.SatelliteList, row) & gui::kItemHighlighted, 0) << row;
+          EXPECT_EQ(gui::GetItemState(Gadgets.SatelliteList, row) & gui::kItemHighlighted, 0)
+              << row;
         }
         headless::UserHighlight(Gadgets.SatelliteList, {1});
         headless::UserClick(Gadgets.DeselectAllSatellitesButton, gui::kLeftClick);
@@ -159,7 +165,8 @@ TEST_F(SatellitesTabTest, SelectAndDeselectAllFollowTheHighlight) {
       [] {
         EXPECT_FALSE(Ticked("SatelliteList", 1));
         EXPECT_TRUE(Ticked("SatelliteList", 0));
-        headless::UserClick(Gadgets.DeselectAllSatellitesButton, gui::kLeftClick);  // none highlighted
+        headless::UserClick(Gadgets.DeselectAllSatellitesButton,
+                            gui::kLeftClick);  // none highlighted
       },
       [] {
         for (int row = 0; row < 4; ++row) EXPECT_FALSE(Ticked("SatelliteList", row)) << row;

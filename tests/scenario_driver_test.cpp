@@ -10,12 +10,15 @@ class ScenarioDriverTest : public ::testing::Test {
 };
 
 TEST_F(ScenarioDriverTest, StartsInAnEmptyFolderAndCloses) {
-  const ScenarioResult r = RunScenario("# first run, requester cancelled\nfile cancel\nclose MainWindow\n");
+  const ScenarioResult r =
+      RunScenario("# first run, requester cancelled\nfile cancel\nclose MainWindow\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_directory("ALL"));
   EXPECT_TRUE(fs::is_directory("FTA"));
-  EXPECT_NE(r.out.find("open-file \"Where is DreamBoxEdit satellites.xml ?\" \"satellites.xml\" -> cancel"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "open-file \"Where is DreamBoxEdit satellites.xml ?\" \"satellites.xml\" -> cancel"),
+      std::string::npos)
       << r.out;
   // Without ovn_work/ the flag picture is missing; the OK box is answered and reported.
   EXPECT_NE(r.out.find("message \"File not found!!\""), std::string::npos) << r.out;

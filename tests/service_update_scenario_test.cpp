@@ -95,8 +95,12 @@ TEST_F(ServiceUpdateScenarioTest, UpdateOfTheRightTreeWithEachOption) {
     const std::string scenario = std::string(kLoadData) + "file " + c.file +
                                  "\nclick LoadRightButton\n" + c.actions +
                                  "click UpdateRightButton\n"
-                                 "expect StatusLine1 \"" + c.services + "\"\n"
-                                 "expect StatusLine2 \"" + c.transponders + "\"\n"
+                                 "expect StatusLine1 \"" +
+                                 c.services +
+                                 "\"\n"
+                                 "expect StatusLine2 \"" +
+                                 c.transponders +
+                                 "\"\n"
                                  "file saved.txt\n"
                                  "click SaveRightButton\n";
     const ScenarioResult r = RunScenario(scenario);
@@ -115,8 +119,12 @@ TEST_F(ServiceUpdateScenarioTest, UpdateOfTheLeftTreeWithNothingToChange) {
                                        "file export_current.txt\n"
                                        "click LoadLeftButton\n"
                                        "click UpdateLeftButton\n"
-                                       "expect StatusLine1 \"" + kServiceSummaryZero + "\"\n"
-                                       "expect StatusLine2 \"" + kTransponderSummaryZero + "\"\n"
+                                       "expect StatusLine1 \"" +
+                                       kServiceSummaryZero +
+                                       "\"\n"
+                                       "expect StatusLine2 \"" +
+                                       kTransponderSummaryZero +
+                                       "\"\n"
                                        "file saved.txt\n"
                                        "click SaveLeftButton\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -135,10 +143,16 @@ TEST_F(ServiceUpdateScenarioTest, UpdateBeforeAnyDataFileChangesNothing) {
       "click LoadRightButton\n"
       "click UpdateRightButton\n"
       "expect StatusLine1 \"\"\n"
-      "expect StatusLine2 " + missing + "\n"
+      "expect StatusLine2 " +
+      missing +
+      "\n"
       "click UpdateLeftButton\n"
-      "expect StatusLine1 " + missing + "\n"
-      "expect StatusLine2 " + missing + "\n"
+      "expect StatusLine1 " +
+      missing +
+      "\n"
+      "expect StatusLine2 " +
+      missing +
+      "\n"
       "file saved.txt\n"
       "click SaveRightButton\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -6,10 +6,10 @@
 #include "bouquets/bouqets.h"
 #include "bouquets/service_update.h"
 #include "common/files.h"
+#include "data/xml_defs.h"
 #include "program_harness.h"
 #include "service_walk_reference.h"
 #include "shell/main_window.h"
-#include "data/xml_defs.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ class ServiceUpdateTest : public ::testing::Test {
       const BouquetEntry entry = ParseEntryLine(lines[i]);
       const bool newType = i == 1 || entry.BouquetType != lastType;
       if (newType) Append(tree, nodes, 0, entry, entry.BouquetType);
-      if (newType || entry.BouquetName != lastName) Append(tree, nodes, 1, entry, entry.BouquetName);
+      if (newType || entry.BouquetName != lastName)
+        Append(tree, nodes, 1, entry, entry.BouquetName);
       Append(tree, nodes, 2, entry, entry.ServiceName);
       lastType = entry.BouquetType;
       lastName = entry.BouquetName;
@@ -84,7 +85,8 @@ TEST_F(ServiceUpdateTest, TransponderRowsReportTakeOverAndCountOnlyWhenCounting)
              "nid=\" 1 \" tid=\"1093\" msys=\"DVB-S2\" mtyp=\"8PSK\" symbol_rate=\"22000 kS\" "
              "fec_inner=\" 2/3 \"/></satellite></orbvane_list>");
   LoadData("t.xml");
-  const xml::XmlNode* tp = xml::ChildByPosition(xml::ChildByPosition(xml::RootElement(DataDoc), 1), 1);
+  const xml::XmlNode* tp =
+      xml::ChildByPosition(xml::ChildByPosition(xml::RootElement(DataDoc), 1), 1);
   const TransponderValues v = ReadTransponderValues(tp);
   EXPECT_EQ(v.Frequency, 11493750.0f);
   EXPECT_EQ(v.SymbolRate, TXT("22000000"));
@@ -94,7 +96,8 @@ TEST_F(ServiceUpdateTest, TransponderRowsReportTakeOverAndCountOnlyWhenCounting)
   for (const bool counting : {true, false}) {
     ServiceUpdate.Counters = UpdateCounters{};
     OpenUpdateReport();
-    BouquetEntry e = Entry("0\t0\tT\tB\tArte\t\t1\t19.2\tOld Sat\t11494000\t27500000\tH\t2/3\t10302\t1093\t1\t0\t0\t");
+    BouquetEntry e = Entry(
+        "0\t0\tT\tB\tArte\t\t1\t19.2\tOld Sat\t11494000\t27500000\tH\t2/3\t10302\t1093\t1\t0\t0\t");
     e.System = TXT("DVB-S2");
     e.Modulation = TXT("8PSK");
     UpdateTransponderFields(e, TXT("19.2E Astra"), v, counting);
@@ -114,13 +117,15 @@ TEST_F(ServiceUpdateTest, TransponderRowsReportTakeOverAndCountOnlyWhenCounting)
 }
 
 TEST_F(ServiceUpdateTest, ServiceRowsTakeTheFirstAudioPidAndEmptyValues) {
-  WriteBytes("s.xml",
-             "<orbvane_list><service name=\"X\" provider=\"P2\" vpid=\"\" audio=\" 102:deu;103:eng\" "
-             "audio_ac3=\"106\" txt=\"104\"/></orbvane_list>");
+  WriteBytes(
+      "s.xml",
+      "<orbvane_list><service name=\"X\" provider=\"P2\" vpid=\"\" audio=\" 102:deu;103:eng\" "
+      "audio_ac3=\"106\" txt=\"104\"/></orbvane_list>");
   LoadData("s.xml");
   const xml::XmlNode* service = xml::ChildByPosition(xml::RootElement(DataDoc), 1);
   OpenUpdateReport();
-  BouquetEntry e = Entry("0\t0\tT\tB\tX\tP1\t1\t13.0\tS\t1\t2\tV\t3/4\t5\t6\t7\t0\t0\t101\t102\t104\t101\t");
+  BouquetEntry e =
+      Entry("0\t0\tT\tB\tX\tP1\t1\t13.0\tS\t1\t2\tV\t3/4\t5\t6\t7\t0\t0\t101\t102\t104\t101\t");
   UpdateServiceFields(e, service, true);
   CloseUpdateReport();
   EXPECT_EQ(ReportBytes(),
@@ -162,8 +167,12 @@ TEST_F(ServiceUpdateTest, SatelliteAndPositionKeys) {
     const char* comma;
   };
   const Case cases[] = {
-      {"13.0E", "13.0", "13,0"}, {"30.0W", "-30.0", "-30,0"}, {"19,2E", "19.2", "19,2"},
-      {"0.8W", "-0.8", "-0,8"},  {"", "", ""},                {"E", "", ""},
+      {"13.0E", "13.0", "13,0"},
+      {"30.0W", "-30.0", "-30,0"},
+      {"19,2E", "19.2", "19,2"},
+      {"0.8W", "-0.8", "-0,8"},
+      {"", "", ""},
+      {"E", "", ""},
   };
   for (const Case& c : cases) {
     LoadDataBytes(std::string("<orbvane_list><satellite name=\"Sat X\" position=\"") + c.position +
@@ -196,9 +205,10 @@ TEST_F(ServiceUpdateTest, FrequenciesOfAnyDataFileCompareAndRoundSafely) {
       {"x", "499", true, "0"},
   };
   for (const Case& c : cases) {
-    LoadDataBytes(std::string("<orbvane_list><transponder polarization=\"H\" frequency=\"") + c.mhz +
-                  "\"/></orbvane_list>");
-    const TransponderValues v = ReadTransponderValues(xml::ChildByPosition(xml::RootElement(DataDoc), 1));
+    LoadDataBytes(std::string("<orbvane_list><transponder polarization=\"H\" frequency=\"") +
+                  c.mhz + "\"/></orbvane_list>");
+    const TransponderValues v =
+        ReadTransponderValues(xml::ChildByPosition(xml::RootElement(DataDoc), 1));
     BouquetEntry e;
     e.Frequency = Utf8ToText(c.entryKhz);
     e.Polarization = TXT("H");
@@ -230,20 +240,21 @@ TEST_F(ServiceUpdateTest, FindServiceCasesOnTheFixture) {
        true, "11034499", "V", 0},
       {"exactly 500 kHz below", "0\t0\tT\tB" + rai1 + "11033500\t27500000\tV\t3/4\t3401", false,
        false, false, "11033500", "V", 0},
-      {"other polarization", "0\t0\tT\tB" + rai1 + "11034000\t27500000\tH\t3/4\t3401", false,
-       false, false, "11034000", "H", 0},
+      {"other polarization", "0\t0\tT\tB" + rai1 + "11034000\t27500000\tH\t3/4\t3401", false, false,
+       false, "11034000", "H", 0},
       {"500 kHz off, found by the second pass",
-       "0\t0\tT\tB" + rai1 + "11034500\t27500000\tV\t3/4\t3401", true, false, true, "11034000",
-       "V", 1},
-      {"moved transponder", "0\t0\tT\tB\tMoved Channel\tX\t1" + hb + "12100000\t1\tV\t\t777",
-       true, false, true, "11766000", "H", 1},
+       "0\t0\tT\tB" + rai1 + "11034500\t27500000\tV\t3/4\t3401", true, false, true, "11034000", "V",
+       1},
+      {"moved transponder", "0\t0\tT\tB\tMoved Channel\tX\t1" + hb + "12100000\t1\tV\t\t777", true,
+       false, true, "11766000", "H", 1},
       {"moved transponder, second pass off",
        "0\t0\tT\tB\tMoved Channel\tX\t1" + hb + "12100000\t1\tV\t\t777", false, false, false,
        "12100000", "V", 0},
-      {"name differs in case only", "0\t0\tT\tB\tdas erste\tARD\t1" + hb + "11200000\t1\tH\t\t28106",
-       true, false, false, "11200000", "H", 0},
-      {"other service id", "0\t0\tT\tB\tDas Erste\tARD\t1" + hb + "11200000\t1\tH\t\t28107",
-       true, false, false, "11200000", "H", 0},
+      {"name differs in case only",
+       "0\t0\tT\tB\tdas erste\tARD\t1" + hb + "11200000\t1\tH\t\t28106", true, false, false,
+       "11200000", "H", 0},
+      {"other service id", "0\t0\tT\tB\tDas Erste\tARD\t1" + hb + "11200000\t1\tH\t\t28107", true,
+       false, false, "11200000", "H", 0},
       {"position under another name",
        "0\t0\tT\tB\tTV Galicia\t\t1\t-30.0\t30.0W Elsewhere\t10730000\t1\tV\t\t1001", false, false,
        true, "10730000", "V", 0},
@@ -279,9 +290,11 @@ TEST_F(ServiceUpdateTest, StrangeElementsGiveABoxPerServiceSearchedUpToTheMatch)
   LoadDataBytes(
       "<orbvane_list><note/>"
       "<satellite name=\"A\" position=\"13.0E\">"
-      "<transponder frequency=\"11000\" polarization=\"H\"><service name=\"One\" sid=\"1\"/></transponder>"
+      "<transponder frequency=\"11000\" polarization=\"H\"><service name=\"One\" "
+      "sid=\"1\"/></transponder>"
       "<mux/>"
-      "<transponder frequency=\"12000\" polarization=\"H\"><service name=\"Two\" sid=\"2\"/></transponder>"
+      "<transponder frequency=\"12000\" polarization=\"H\"><service name=\"Two\" "
+      "sid=\"2\"/></transponder>"
       "<!-- a comment is not an element --></satellite>"
       "<extra/></orbvane_list>");
   struct Case {
@@ -295,8 +308,12 @@ TEST_F(ServiceUpdateTest, StrangeElementsGiveABoxPerServiceSearchedUpToTheMatch)
       {"0\t0\tT\tB\tOne\t\t1\t13.0\tx\t11000000\t\tH\t\t1", true, {sat + "note"}},
       {"0\t0\tT\tB\tTwo\t\t1\t13.0\tx\t12000000\t\tH\t\t2", true, {sat + "note", tp}},
       {"0\t0\tT\tB\tTwo\t\t1\t13.0\tx\t11000000\t\tH\t\t2", true, {sat + "note", tp, tp}},
-      {"0\t0\tT\tB\tThree\t\t1\t13.0\tx\t11000000\t\tH\t\t3", true, {sat + "note", tp, tp, sat + "extra"}},
-      {"0\t0\tT\tB\tThree\t\t1\t13.0\tx\t11000000\t\tH\t\t3", false, {sat + "note", tp, sat + "extra"}},
+      {"0\t0\tT\tB\tThree\t\t1\t13.0\tx\t11000000\t\tH\t\t3",
+       true,
+       {sat + "note", tp, tp, sat + "extra"}},
+      {"0\t0\tT\tB\tThree\t\t1\t13.0\tx\t11000000\t\tH\t\t3",
+       false,
+       {sat + "note", tp, sat + "extra"}},
       {"0\t0\tT\tB\tOne\t\t1\t19.2\tx\t11000000\t\tH\t\t1", true, {sat + "note", sat + "extra"}},
   };
   for (const Case& c : cases) {
@@ -347,9 +364,9 @@ std::string GeneratedDataFile(std::mt19937& random, std::vector<std::string>& ex
       const std::string sr = std::to_string(22000 + pick(3) * 5500);
       xml += "      <transponder frequency=\"" + std::to_string(mhz) + (pick(3) ? ".5" : "") +
              "\" polarization=\"" + pol + "\" nid=\"" + std::to_string(pick(3)) + "\" tid=\"" +
-             std::to_string(pick(5)) + "\" msys=\"DVB-S" + (pick(2) ? "2" : "") +
-             "\" mtyp=\"" + (pick(2) ? "8PSK" : "QPSK") + "\" symbol_rate=\"" + sr +
-             "\" fec_inner=\"" + (pick(2) ? "3/4" : "2/3") + "\">\r\n";
+             std::to_string(pick(5)) + "\" msys=\"DVB-S" + (pick(2) ? "2" : "") + "\" mtyp=\"" +
+             (pick(2) ? "8PSK" : "QPSK") + "\" symbol_rate=\"" + sr + "\" fec_inner=\"" +
+             (pick(2) ? "3/4" : "2/3") + "\">\r\n";
       for (int v = 0; v < 8; ++v) {
         const std::string name = names[pick(5)];
         const std::string sid = std::to_string(pick(6));
@@ -368,11 +385,11 @@ std::string GeneratedDataFile(std::mt19937& random, std::vector<std::string>& ex
         if (pick(4) == 0) pos[pos.find('.')] = ',';
         const std::string entrySat = pick(3) == 0 ? "Renamed" : position + " " + satName;
         const std::string entryPol = pick(6) == 0 ? (pol == "H" ? "V" : "H") : pol;
-        exportLines.push_back("0\t0\tUser Bouquets TV\tB\t" + name + "\tP" + std::to_string(pick(3)) +
-                              "\t1\t" + pos + "\t" + entrySat + "\t" +
-                              std::to_string(mhz * 1000 + offset) + "\t" + sr + "000\t" + entryPol +
-                              "\t3/4\t" + (pick(8) == 0 ? "99" : sid) + "\t1\t1\t0\t0\t" +
-                              std::to_string(100 + pick(4)) + "\t" + audio + "\t\t\t\t0\tDVB-S2\t8PSK");
+        exportLines.push_back(
+            "0\t0\tUser Bouquets TV\tB\t" + name + "\tP" + std::to_string(pick(3)) + "\t1\t" + pos +
+            "\t" + entrySat + "\t" + std::to_string(mhz * 1000 + offset) + "\t" + sr + "000\t" +
+            entryPol + "\t3/4\t" + (pick(8) == 0 ? "99" : sid) + "\t1\t1\t0\t0\t" +
+            std::to_string(100 + pick(4)) + "\t" + audio + "\t\t\t\t0\tDVB-S2\t8PSK");
       }
       xml += "      </transponder>\r\n";
     }
@@ -393,7 +410,8 @@ TEST_F(ServiceUpdateTest, IndexedFindGivesExactlyWhatThePlainWalkGives) {
     RunResult r;
     for (const Text& line : lines) {
       BouquetEntry e = ParseEntryLine(line);
-      r.found.push_back(indexed ? FindService(e, within, comma) : reference::FindServicePlain(e, within, comma));
+      r.found.push_back(indexed ? FindService(e, within, comma)
+                                : reference::FindServicePlain(e, within, comma));
       Text columns;
       for (int c = 1; c <= kEntryColumnCount; ++c) columns += EntryColumnText(e, c) + TXT("|");
       r.entries.push_back(columns);
@@ -457,24 +475,44 @@ TEST_F(ServiceUpdateTest, UpdateServicesReportsEveryChangeAndMarksWhatWasNotFoun
 
     const std::string hb = "13.0E Hotbird 13B,13C,13E";
     EXPECT_EQ(ReportBytes(),
-              FileBytes("UpdatedVideo_PID:     " + hb + " 11033800V [Rai 1 HD] new[5101] was[5001]\r\n"
-                        "Updated_SatName:    13.0E Hot Bird 11200000H [Das Erste] new[" + hb +
+              FileBytes("UpdatedVideo_PID:     " + hb +
+                        " 11033800V [Rai 1 HD] new[5101] was[5001]\r\n"
+                        "Updated_SatName:    13.0E Hot Bird 11200000H [Das Erste] new[" +
+                        hb +
                         "] was[13.0E Hot Bird]\r\n"
-                        "Updated_Symbolrate: " + hb + " 11200000H [Das Erste] new[27500000] was[22000000]\r\n"
-                        "Removed [Favourites] [das erste] [28106] [" + hb + "] [11200000H]\r\n"
-                        "Updated_Symbolrate: " + hb + " 12100000V [Moved Channel] new[29900000] was[27500000]\r\n"
-                        "Updated_Tid:        " + hb + " 12100000V [Moved Channel] new[17600] was[12100]\r\n"
-                        "Updated_System:     " + hb + " 12100000V [Moved Channel] new[DVB-S2] was[DVB-S]\r\n"
-                        "Updated_Modulation: " + hb + " 12100000V [Moved Channel] new[8PSK] was[QPSK]\r\n"
-                        "Updated_Package:      " + hb + " 11200000H [T\xC3\xA9l\xC3\xA9 Sud] new[Sud_Co] was[Sud Co]\r\n"
-                        "Removed [Gone] [Old Channel] [9999] [" + hb + "] [11034000V]\r\n"
-                        "Updated_SatName:    30.0W Hispasat 30W 10730000V [TV Galicia] new[30.0W Hispasat 30W-5] "
+                        "Updated_Symbolrate: " +
+                        hb +
+                        " 11200000H [Das Erste] new[27500000] was[22000000]\r\n"
+                        "Removed [Favourites] [das erste] [28106] [" +
+                        hb +
+                        "] [11200000H]\r\n"
+                        "Updated_Symbolrate: " +
+                        hb +
+                        " 12100000V [Moved Channel] new[29900000] was[27500000]\r\n"
+                        "Updated_Tid:        " +
+                        hb +
+                        " 12100000V [Moved Channel] new[17600] was[12100]\r\n"
+                        "Updated_System:     " +
+                        hb +
+                        " 12100000V [Moved Channel] new[DVB-S2] was[DVB-S]\r\n"
+                        "Updated_Modulation: " +
+                        hb +
+                        " 12100000V [Moved Channel] new[8PSK] was[QPSK]\r\n"
+                        "Updated_Package:      " +
+                        hb +
+                        " 11200000H [T\xC3\xA9l\xC3\xA9 Sud] new[Sud_Co] was[Sud Co]\r\n"
+                        "Removed [Gone] [Old Channel] [9999] [" +
+                        hb +
+                        "] [11034000V]\r\n"
+                        "Updated_SatName:    30.0W Hispasat 30W 10730000V [TV Galicia] new[30.0W "
+                        "Hispasat 30W-5] "
                         "was[30.0W Hispasat 30W]\r\n"));
     EXPECT_EQ(TextToUtf8(gui::GetText(Gadgets.StatusLine1)),
               "Number of service updates:  NOT_FOUND:2 RE_FOUND:2 Package:1 Service ID:0 "
               "Video_PID:1 Audio_PID:0 Teletext_PID:0 PCR_PID:0 AC3_PID:0");
-    EXPECT_EQ(TextToUtf8(gui::GetText(Gadgets.StatusLine2)),
-              "Number of transponder updates:: SymbolRate:1 FEC:0 TID:0 NID:0 System:0 Modulation:0");
+    EXPECT_EQ(
+        TextToUtf8(gui::GetText(Gadgets.StatusLine2)),
+        "Number of transponder updates:: SymbolRate:1 FEC:0 TID:0 NID:0 System:0 Modulation:0");
     const std::vector<std::string> boxes = Messages();
     EXPECT_EQ(std::vector<std::string>(boxes.begin() + static_cast<long>(boxesBefore), boxes.end()),
               std::vector<std::string>{"Something is wrong | Not found services, see "

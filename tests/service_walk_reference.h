@@ -5,10 +5,10 @@
 #pragma once
 
 #include "bouquets/service_update.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
-#include "data/xml_defs.h"
 
 namespace reference {
 

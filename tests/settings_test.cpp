@@ -13,7 +13,8 @@ constexpr int kCheckSlot = xml::kSlotCount - 1;
 // The saved settings file, loaded for a look.
 xml::XmlNode* SavedList(const char* listName) {
   xml::LoadFile(kCheckSlot, TXT("ovn_settings.xml"));
-  for (xml::XmlNode* c = xml::ChildByPosition(xml::RootElement(kCheckSlot), 1); c; c = xml::NextSibling(c))
+  for (xml::XmlNode* c = xml::ChildByPosition(xml::RootElement(kCheckSlot), 1); c;
+       c = xml::NextSibling(c))
     if (xml::NameIs(c, listName)) return c;
   return nullptr;
 }
@@ -49,8 +50,14 @@ TEST_F(SettingsTest, FirstRunWithRequesterCancelledUsesTheDefaultSatellites) {
   EXPECT_TRUE(MessageTitles().empty());
 
   const std::string saved = ReadBytes("ovn_settings.xml");
-  EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<orbvane_settings url=\"http://en.orbvane.example/freqs.php?&amp;pos=0.0\">\r\n   <language_list>\r\n      <language ", 0), 0u) << saved;
-  EXPECT_NE(saved.find("\r\n   <bouquet_list/>\r\n</orbvane_settings>\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<orbvane_settings "
+                        "url=\"http://en.orbvane.example/freqs.php?&amp;pos=0.0\">\r\n   "
+                        "<language_list>\r\n      <language ",
+                        0),
+            0u)
+      << saved;
+  EXPECT_NE(saved.find("\r\n   <bouquet_list/>\r\n</orbvane_settings>\r\n"), std::string::npos)
+      << saved;
   EXPECT_EQ(saved.find("\n\n"), std::string::npos);
   xml::XmlNode* sats = SavedList("satellite_list");
   ASSERT_NE(sats, nullptr);
@@ -58,7 +65,8 @@ TEST_F(SettingsTest, FirstRunWithRequesterCancelledUsesTheDefaultSatellites) {
   EXPECT_EQ(Attr(xml::ChildByPosition(sats, 2), "selected"), "yes");
   for (int n : {3, 4}) {
     EXPECT_EQ(Attr(xml::ChildByPosition(sats, n), "selected"), "");
-    EXPECT_EQ(xml::AttributeCount(xml::ChildByPosition(sats, n)), 2) << "no selected attribute at all";
+    EXPECT_EQ(xml::AttributeCount(xml::ChildByPosition(sats, n)), 2)
+        << "no selected attribute at all";
   }
   xml::XmlNode* root = xml::RootElement(kCheckSlot);
   EXPECT_TRUE(xml::NameIs(xml::ChildByPosition(root, xml::ChildCount(root)), "bouquet_list"));
@@ -70,7 +78,8 @@ TEST_F(SettingsTest, FirstRunFromTheRealDreamboxFile) {
   std::vector<std::string> rows;
   auto collect = [&] {
     rows.clear();
-    for (int r = 0; r < gui::CountItems(Gadgets.SatelliteList); ++r) rows.push_back(RowText("SatelliteList", r));
+    for (int r = 0; r < gui::CountItems(Gadgets.SatelliteList); ++r)
+      rows.push_back(RowText("SatelliteList", r));
   };
   EXPECT_EQ(RunProgramSteps({collect}), 0);
   ASSERT_EQ(rows.size(), 208u);
@@ -107,7 +116,8 @@ TEST_F(SettingsTest, FirstRunFromTheRealDreamboxFile) {
 TEST_F(SettingsTest, DreamboxTemplateConvertsPositionsAndEscapesNames) {
   WriteBytes("sats.xml",
              "<?xml version=\"1.0\"?>\n<satellites>\n"
-             "<sat name=\"Thor &amp; Intelsat &lt;1W&gt; &quot;x&quot;\" position=\"-8\"><transponder/></sat>\n"
+             "<sat name=\"Thor &amp; Intelsat &lt;1W&gt; &quot;x&quot;\" "
+             "position=\"-8\"><transponder/></sat>\n"
              "<!-- a comment -->\n<other name=\"skip\" position=\"1\"/>\n"
              "<sat name=\"Long\" position=\"  3560abc\"/>\n<sat name=\"NoPos\"/>\n</satellites>\n");
   headless::QueueFileAnswer(TXT("sats.xml"));
@@ -123,7 +133,7 @@ TEST_F(SettingsTest, DreamboxTemplateConvertsPositionsAndEscapesNames) {
 
 TEST_F(SettingsTest, PositionConversionAndRowTexts) {
   const std::pair<const char*, const char*> positions[] = {
-      {"192", "19.2E"}, {"-50", "5.0W"}, {"0", "0.0E"}, {"3560", "356.0E"}, {"-1771", "177.1W"},
+      {"192", "19.2E"},  {"-50", "5.0W"}, {"0", "0.0E"},  {"3560", "356.0E"}, {"-1771", "177.1W"},
       {"\t +7", "0.7E"}, {"abc", "0.0E"}, {"-0", "0.0E"}, {"", "0.0E"}};
   for (const auto& [in, out] : positions)
     EXPECT_EQ(TextToUtf8(ConvertDreamboxPosition(TextFromAscii(in))), out) << in;
@@ -220,14 +230,16 @@ TEST_F(SettingsTest, RowsStayPairedWithTheirOwnElements) {
   ASSERT_EQ(MessageTitles().size(), 1u);
   const headless::DialogRecord& box = headless::DialogLog()[0];
   EXPECT_EQ(box.title, TXT("File not found!!"));
-  EXPECT_EQ(TextToUtf8(box.text),
-            "We are sorry for the inconveniency but\rinsist you provide the correct file and not:\r" +
-                TextToUtf8(FromFsPath(fs::current_path())) + "/ovn_work/xx.png");
+  EXPECT_EQ(
+      TextToUtf8(box.text),
+      "We are sorry for the inconveniency but\rinsist you provide the correct file and not:\r" +
+          TextToUtf8(FromFsPath(fs::current_path())) + "/ovn_work/xx.png");
 
   xml::XmlNode* sats = SavedList("satellite_list");
   EXPECT_EQ(Attr(xml::ChildByPosition(sats, 1), "selected"), "");
   EXPECT_TRUE(xml::NameIs(xml::ChildByPosition(sats, 2), "note"));
-  EXPECT_EQ(Attr(xml::ChildByPosition(sats, 2), "selected"), "") << "the foreign element is untouched";
+  EXPECT_EQ(Attr(xml::ChildByPosition(sats, 2), "selected"), "")
+      << "the foreign element is untouched";
   EXPECT_EQ(Attr(xml::ChildByPosition(sats, 3), "selected"), "yes");
   EXPECT_EQ(Attr(xml::ChildByPosition(sats, 3), "tv"), "yes");
   // The old bouquet_list is gone, a new empty one is the root's last child,

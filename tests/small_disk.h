@@ -76,8 +76,8 @@ class SmallDisk {
   std::string failure_;
 };
 
-#define MOUNT_SMALL_DISK_OR_SKIP(disk, folder, kib)                                          \
-  if (!(disk).Mount((folder), (kib)))                                                        \
-  GTEST_SKIP() << "cannot mount a small file system on " << (folder) << " ("                 \
-               << (disk).Failure() << "); this test of full or read-only disks needs the " \
+#define MOUNT_SMALL_DISK_OR_SKIP(disk, folder, kib)                                              \
+  if (!(disk).Mount((folder), (kib)))                                                            \
+  GTEST_SKIP() << "cannot mount a small file system on " << (folder) << " (" << (disk).Failure() \
+               << "); this test of full or read-only disks needs the "                           \
                   "right to mount (run the tests as root)"

@@ -28,7 +28,7 @@ TEST_F(SpineTest, FirstRegisteredHandlerWinsAndUnknownGadgetsAreIgnored) {
   const int other = gui::CreateButton("C", 0, 0, 10, 10, TXT("c"), false);
   RegisterHandler(button, FirstHandler);
   RegisterHandler(button, SecondHandler);
-  RegisterHandler(9999, SecondHandler);   // names no gadget
+  RegisterHandler(9999, SecondHandler);    // names no gadget
   RegisterHandler(window, SecondHandler);  // a window is no gadget
   EXPECT_EQ(Gadgets.HandlerTable.size(), 2u);
 
@@ -42,7 +42,8 @@ TEST_F(SpineTest, FirstRegisteredHandlerWinsAndUnknownGadgetsAreIgnored) {
 TEST_F(SpineTest, StartUpCreatesOutputFoldersAndEndsWithZero) {
   headless::QueueFileAnswer(Text());
   EXPECT_EQ(RunProgramSteps({[] {
-              EXPECT_EQ(TextToUtf8(Folders.ProgramFolder), TextToUtf8(FromFsPath(fs::current_path())) + "/");
+              EXPECT_EQ(TextToUtf8(Folders.ProgramFolder),
+                        TextToUtf8(FromFsPath(fs::current_path())) + "/");
             }}),
             0);
   EXPECT_TRUE(fs::is_directory("ALL"));
@@ -109,7 +110,8 @@ TEST_F(SpineTest, TabChangeSwitchesBetweenVersionTextAndStatusLines) {
 TEST_F(SpineTest, MainWindowHasEveryGadgetInItsPlace) {
   headless::QueueFileAnswer(Text());
   RunProgramSteps({[] {
-    EXPECT_EQ(headless::WindowTitle(Gadgets.MainWindow), TXT("Orbvane in XML, <eXpat/> compatible"));
+    EXPECT_EQ(headless::WindowTitle(Gadgets.MainWindow),
+              TXT("Orbvane in XML, <eXpat/> compatible"));
     EXPECT_EQ(gui::CountItems(Gadgets.MainPanel), 3);
     EXPECT_EQ(gui::GetItemText(Gadgets.MainPanel, 2), TXT("Drag/Drop bouquets"));
     EXPECT_EQ(gui::CountItems(Gadgets.ListPanel), 4);

@@ -32,8 +32,8 @@ class TextFileTest : public ::testing::Test {
   void SetUp() override {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const std::string name = "ovn_text_files_" + std::to_string(stamp) + "_" +
-                             std::to_string(counter++);
+    const std::string name =
+        "ovn_text_files_" + std::to_string(stamp) + "_" + std::to_string(counter++);
     std::error_code ec;
     folder_ = fs::temp_directory_path(ec) / name;
     ASSERT_FALSE(ec);

@@ -50,16 +50,16 @@ TEST(TextFind, PositionsFromOneAndTheEdgeCases) {
       {TXT("abcabc"), TXT("bc"), 3, 5},
       {TXT("abcabc"), TXT("bc"), 6, 0},
       {TXT("abcabc"), TXT("c"), 6, 6},
-      {TXT("abcabc"), TXT("bc"), 0, 2},    // a start below 1 counts as 1
+      {TXT("abcabc"), TXT("bc"), 0, 2},  // a start below 1 counts as 1
       {TXT("abcabc"), TXT("a"), -5, 1},
-      {TXT("abcabc"), TXT("a"), 7, 0},     // start past the end
+      {TXT("abcabc"), TXT("a"), 7, 0},  // start past the end
       {TXT("abcabc"), TXT("a"), 1000, 0},
-      {TXT("abcabc"), TXT(""), 1, 0},      // empty pattern never found
+      {TXT("abcabc"), TXT(""), 1, 0},  // empty pattern never found
       {TXT("abcabc"), TXT(""), 3, 0},
       {TXT(""), TXT(""), 1, 0},
       {TXT(""), TXT("a"), 1, 0},
       {TXT("abc"), TXT("abcd"), 1, 0},
-      {TXT("abc"), TXT("ABC"), 1, 0},      // case-sensitive
+      {TXT("abc"), TXT("ABC"), 1, 0},  // case-sensitive
       {TXT("aaa"), TXT("aa"), 2, 2},
   };
   for (const Case& c : cases) {
@@ -146,16 +146,15 @@ TEST(TextReplaceAll, OneSweepLeftToRightWithoutRescanning) {
       {TXT("abab"), TXT("ab"), TXT("abab"), TXT("abababab")},  // inserted text not searched
       {TXT("a.b.c"), TXT("."), TXT(""), TXT("abc")},
       {TXT("a.b.c"), TXT("."), TXT(", "), TXT("a, b, c")},
-      {TXT("abc"), TXT(""), TXT("x"), TXT("abc")},               // empty from: unchanged
+      {TXT("abc"), TXT(""), TXT("x"), TXT("abc")},  // empty from: unchanged
       {TXT(""), TXT("a"), TXT("x"), TXT("")},
-      {TXT("Abc"), TXT("a"), TXT("x"), TXT("Abc")},              // case-sensitive
+      {TXT("Abc"), TXT("a"), TXT("x"), TXT("Abc")},  // case-sensitive
       {TXT("xyz"), TXT("xyz"), TXT("1"), TXT("1")},
       {TXT("x&amp;y&amp;"), TXT("&amp;"), TXT("&"), TXT("x&y&")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReplaceAll(c.s, c.from, c.to), c.expected)
-        << "[" << Show(c.s) << "] [" << Show(c.from) << "] -> [" << Show(c.to)
-        << "]";
+        << "[" << Show(c.s) << "] [" << Show(c.from) << "] -> [" << Show(c.to) << "]";
   }
 }
 
@@ -215,7 +214,7 @@ TEST(TextParseInteger, DecimalHexBinaryAndStops) {
 
 TEST(TextParseInteger, StopsAtCharactersBeyondAscii) {
   EXPECT_EQ(ParseInteger(TXT("12") + Chars({0xB2})), 12);  // superscript two
-  EXPECT_EQ(ParseInteger(Chars({0xA0}) + TXT("5")), 0);   // no-break space is no blank
+  EXPECT_EQ(ParseInteger(Chars({0xA0}) + TXT("5")), 0);    // no-break space is no blank
 }
 
 TEST(TextParseDecimal, LongestNumberPrefix) {
@@ -321,11 +320,10 @@ TEST(TextCase, BeyondLatin1InTheUtf16Build) {
     unsigned lower;
   };
   const Case pairs[] = {
-      {0x0100, 0x0101}, {0x0139, 0x013A}, {0x0147, 0x0148}, {0x0150, 0x0151},
-      {0x0160, 0x0161}, {0x017D, 0x017E}, {0x0391, 0x03B1}, {0x03A9, 0x03C9},
-      {0x0386, 0x03AC}, {0x038F, 0x03CE}, {0x03A3, 0x03C3}, {0x0410, 0x0430},
-      {0x042F, 0x044F}, {0x0401, 0x0451}, {0x040F, 0x045F}, {0x0462, 0x0463},
-      {0x04C1, 0x04C2}, {0x04C0, 0x04CF}, {0x04E8, 0x04E9}, {0x1E9E, 0x00DF},
+      {0x0100, 0x0101}, {0x0139, 0x013A}, {0x0147, 0x0148}, {0x0150, 0x0151}, {0x0160, 0x0161},
+      {0x017D, 0x017E}, {0x0391, 0x03B1}, {0x03A9, 0x03C9}, {0x0386, 0x03AC}, {0x038F, 0x03CE},
+      {0x03A3, 0x03C3}, {0x0410, 0x0430}, {0x042F, 0x044F}, {0x0401, 0x0451}, {0x040F, 0x045F},
+      {0x0462, 0x0463}, {0x04C1, 0x04C2}, {0x04C0, 0x04CF}, {0x04E8, 0x04E9}, {0x1E9E, 0x00DF},
   };
   for (const Case& p : pairs) {
     EXPECT_EQ(LowerCase(Chars({p.upper})), Chars({p.lower})) << std::hex << p.upper;
@@ -343,7 +341,8 @@ TEST(TextCase, BeyondLatin1InTheUtf16Build) {
   EXPECT_EQ(LowerCase(cyrillic_upper), cyrillic_lower);
   EXPECT_EQ(UpperCase(cyrillic_lower), cyrillic_upper);
   // Lower-case variants that share a capital.
-  EXPECT_EQ(UpperCase(Chars({0x03C2, 0x0131, 0x017F, 0x00B5})), Chars({0x03A3, 0x49, 0x53, 0x039C}));
+  EXPECT_EQ(UpperCase(Chars({0x03C2, 0x0131, 0x017F, 0x00B5})),
+            Chars({0x03A3, 0x49, 0x53, 0x039C}));
   // Characters without a one-to-one mapping stay.
   const Text none = Chars({0x0138, 0x0149, 0x0390, 0x03B0, 0x0482, 0x4E2D, 0xD83D, 0xDE00});
   EXPECT_EQ(UpperCase(none), none);

@@ -20,8 +20,9 @@
 
 namespace {
 
-const char* const kLeft = "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|B:Italy|"
-                          "S:Rai 1|S:Rai 2|T:User Bouquets Radio|B:Radio AT|S:OE3";
+const char* const kLeft =
+    "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|B:Italy|"
+    "S:Rai 1|S:Rai 2|T:User Bouquets Radio|B:Radio AT|S:OE3";
 const char* const kMarkedColour = "16499204";
 
 // Loads left.txt into the left tree and export.txt into the right tree.
@@ -70,8 +71,13 @@ std::string Tree(const std::string& out, const std::string& name) {
 #ifndef OVN_UNICODE
   // The 8-bit build holds the two UTF-8 bytes of "\xC3\xBC" in export.txt as two
   // characters, which the dump shows as such.
-  const size_t sued = compact.find("S\xC3\x83\xC2\xBC" "d");
-  if (sued != std::string::npos) compact.replace(sued, 6, "S\xC3\xBC" "d");
+  const size_t sued = compact.find(
+      "S\xC3\x83\xC2\xBC"
+      "d");
+  if (sued != std::string::npos)
+    compact.replace(sued, 6,
+                    "S\xC3\xBC"
+                    "d");
 #endif
   return compact;
 }
@@ -146,12 +152,13 @@ TEST_F(TreeEditorTest, LoadingGroupsByThePreviousLineOnly) {
   struct Case {
     const char* file;
     const char* tree;
-    const char* status;  // StatusLine1 afterwards
+    const char* status;   // StatusLine1 afterwards
     const char* message;  // box shown, or ""
   };
   const Case cases[] = {
       {"left.txt", kLeft, "left.txt", ""},
-      {"bad_header.txt", "", "", "message \"File read error.\" \"Not a bouquet file: bad_header.txt\""},
+      {"bad_header.txt", "", "",
+       "message \"File read error.\" \"Not a bouquet file: bad_header.txt\""},
       {"blank_line.txt", "T:User Bouquets TV|B:A|S:S1|T:|B:|S:|T:User Bouquets TV|B:A|S:S2",
        "blank_line.txt", ""},
       {"split_groups.txt",
@@ -178,7 +185,8 @@ TEST_F(TreeEditorTest, LoadingGroupsByThePreviousLineOnly) {
     }
     EXPECT_EQ(out.find("message \"File read error.\"") != std::string::npos, *c.message != 0);
     EXPECT_EQ(out.find("open-file \"Where is the Orbvane bouquet file ?\" \"*.txt\" -> "),
-              out.rfind("open-file")) << out;
+              out.rfind("open-file"))
+        << out;
     // The other tree keeps its file, items and nodes.
     EXPECT_EQ(DumpText(out, "StatusLine2"), "export.txt");
     EXPECT_EQ(Tree(out, "RightTree").substr(0, 29), "T:User Bouquets TV|B:Germany|");
@@ -208,7 +216,8 @@ TEST_F(TreeEditorTest, CancelledLoadAndClearButtons) {
                               "file cancel\nclick LoadLeftButton\ndump\n"
                               "click ClearRightButton\ndump\nnodes RightTree\n");
   const size_t firstDump = out.find("MainWindow kind=window");
-  EXPECT_EQ(Tree(out.substr(0, out.find("MainWindow kind=window", firstDump + 1)), "LeftTree"), kLeft);
+  EXPECT_EQ(Tree(out.substr(0, out.find("MainWindow kind=window", firstDump + 1)), "LeftTree"),
+            kLeft);
   EXPECT_EQ(Tree(out, "LeftTree"), kLeft);
   EXPECT_EQ(Tree(out, "RightTree"), "");
   EXPECT_EQ(DumpText(out, "StatusLine1"), "left.txt");
@@ -227,66 +236,89 @@ TEST_F(TreeEditorTest, ShiftRangesStopAtBouquetItemsAndSubtreesFollowTheirItem) 
   const Case cases[] = {
       {"no current item marks the last item", "click RightTree\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S*:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S*:WDR 2 S\xC3\xBC"
+       "d"},
       {"shift-click up to the anchor", "click RightTree 4\nshift on\nclick RightTree 2\n",
        "T:User Bouquets TV|B:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"the anchor stays", "click RightTree 4\nshift on\nclick RightTree 2\nclick RightTree 3\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"a range down stops at a bouquet item", "click RightTree 2\nshift on\nclick RightTree 7\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S*:TV5 Monde|"
-       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"a range up stops at a bouquet item", "click RightTree 7\nshift on\nclick RightTree 3\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"the anchor of the other tree", "click LeftTree 3\nshift on\nclick RightTree 4\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"shift after a bouquet click is a plain click",
        "click RightTree 1\nshift on\nclick RightTree 3\nclick RightTree 2\n",
        "T:User Bouquets TV|B:Germany|S*:Das Erste HD|S*:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"a right click marks too", "rightclick RightTree 3\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"in edit mode a drag neither marks nor drops",
        "click EditModeCheck\nshift on\ndrag RightTree 1\ndrop RightTree 5\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"plain click on a bouquet marks it alone", "click RightTree 5\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B*:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"shift-click on a bouquet marks its services", "shift on\nclick RightTree 1\n",
        "T:User Bouquets TV|B*:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"shift-click on a type marks up to the next type", "shift on\nclick RightTree 0\n",
        "T*:User Bouquets TV|B*:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B*:France|S*:TV5 Monde|"
-       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"marks do not add up over clicks", "click RightTree 2\nclick RightTree 6\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S*:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"edit mode clears every mark", "shift on\nclick RightTree 0\nclick EditModeCheck\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       // Deleting what was marked.
       {"delete after shift on a bouquet", "shift on\nclick RightTree 1\nclick DeleteRightButton\n",
        "T:User Bouquets TV|B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|"
-       "S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"delete after shift on a type", "shift on\nclick RightTree 0\nclick DeleteRightButton\n",
-       "T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
-      {"delete of the last type with its two services", "shift on\nclick RightTree 8\nclick DeleteRightButton\n",
+       "T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
+      {"delete of the last type with its two services",
+       "shift on\nclick RightTree 8\nclick DeleteRightButton\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
        "S:France 24"},
-      {"delete after a plain bouquet click removes nothing", "click RightTree 5\nclick DeleteRightButton\n",
+      {"delete after a plain bouquet click removes nothing",
+       "click RightTree 5\nclick DeleteRightButton\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B*:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
-      {"delete of a service range", "click RightTree 3\nshift on\nclick RightTree 4\nclick DeleteRightButton\n",
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
+      {"delete of a service range",
+       "click RightTree 3\nshift on\nclick RightTree 4\nclick DeleteRightButton\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
-      {"delete on the other tree does nothing here", "shift on\nclick RightTree 0\nclick DeleteLeftButton\n",
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
+      {"delete on the other tree does nothing here",
+       "shift on\nclick RightTree 0\nclick DeleteLeftButton\n",
        "T*:User Bouquets TV|B*:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B*:France|S*:TV5 Monde|"
-       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,61 +333,67 @@ TEST_F(TreeEditorTest, ShiftRangesStopAtBouquetItemsAndSubtreesFollowTheirItem) 
     const std::string nodes = Nodes(out, "RightTree");
     const size_t items = std::count(right.begin(), right.end(), '|') + (right.empty() ? 0 : 1);
     EXPECT_NE(nodes.find("RightTree nodes=" + std::to_string(items) + "\n"), std::string::npos);
-    EXPECT_EQ(static_cast<size_t>(std::count(right.begin(), right.end(), '*')),
-              [&] {
-                size_t n = 0;
-                for (size_t at = nodes.find("mark=1"); at != std::string::npos;
-                     at = nodes.find("mark=1", at + 1))
-                  ++n;
-                return n;
-              }());
+    EXPECT_EQ(static_cast<size_t>(std::count(right.begin(), right.end(), '*')), [&] {
+      size_t n = 0;
+      for (size_t at = nodes.find("mark=1"); at != std::string::npos;
+           at = nodes.find("mark=1", at + 1))
+        ++n;
+      return n;
+    }());
     EXPECT_EQ(out.find(" batch="), std::string::npos) << "a tree batch left open";
   }
 }
 
 TEST_F(TreeEditorTest, StatusLineShowsTheServiceOrTheFile) {
-  const std::string out = Run(std::string(kLoadBoth) +
-                              "click RightTree 3\n"
-                              "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
-                              "click RightTree 5\n"
-                              "expect StatusLine2 export.txt\n"
-                              "click LeftTree 10\n"
-                              "expect StatusLine1 \"OE3 / 19.2E Astra 1KR / ARD / 11494000 H / 0 / 3012\"\n"
-                              "expect StatusLine2 export.txt\n");
+  const std::string out =
+      Run(std::string(kLoadBoth) +
+          "click RightTree 3\n"
+          "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
+          "click RightTree 5\n"
+          "expect StatusLine2 export.txt\n"
+          "click LeftTree 10\n"
+          "expect StatusLine1 \"OE3 / 19.2E Astra 1KR / ARD / 11494000 H / 0 / 3012\"\n"
+          "expect StatusLine2 export.txt\n");
   (void)out;
 }
 
 // ---- renaming in edit mode ----------------------------------------------------------
 
 TEST_F(TreeEditorTest, RenamesAcceptedAndRejected) {
-  const std::string out = Run(std::string(kLoadBoth) +
-                              "click EditModeCheck\n"
-                              "click RightTree 3\n"
-                              "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
-                              "type \"ZDF neo HD \"\n"
-                              "expect StatusLine2 \"ZDF neo HD  / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
-                              "rightclick RightTree 4\n"
-                              "type \"\"\n"
-                              "click RightTree 6\n"
-                              "type cancel\n"
-                              "click RightTree 5\n"
-                              "type Frankreich\n"
-                              "expect StatusLine2 export.txt\n"
-                              "dump\nnodes RightTree\n"
-                              "file renamed.txt\nclick SaveRightButton\n");
-  EXPECT_EQ(Tree(out, "RightTree").rfind(
-                "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF neo HD |S:RTL|B:Frankreich|"
-                "S:TV5 Monde|S:France 24|T:User Bouquets Radio|",
-                0),
-            0u)
+  const std::string out =
+      Run(std::string(kLoadBoth) +
+          "click EditModeCheck\n"
+          "click RightTree 3\n"
+          "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
+          "type \"ZDF neo HD \"\n"
+          "expect StatusLine2 \"ZDF neo HD  / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
+          "rightclick RightTree 4\n"
+          "type \"\"\n"
+          "click RightTree 6\n"
+          "type cancel\n"
+          "click RightTree 5\n"
+          "type Frankreich\n"
+          "expect StatusLine2 export.txt\n"
+          "dump\nnodes RightTree\n"
+          "file renamed.txt\nclick SaveRightButton\n");
+  EXPECT_EQ(
+      Tree(out, "RightTree")
+          .rfind("T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF neo HD |S:RTL|B:Frankreich|"
+                 "S:TV5 Monde|S:France 24|T:User Bouquets Radio|",
+                 0),
+      0u)
       << Tree(out, "RightTree");
   const std::string nodes = Nodes(out, "RightTree");
   EXPECT_NE(nodes.find("  3 level=2 mark=0 0 1 \"User Bouquets TV\" \"Germany\" \"ZDF neo HD \"\n"),
-            std::string::npos) << nodes;
+            std::string::npos)
+      << nodes;
   EXPECT_NE(nodes.find("  4 level=2 mark=0 0 2 \"User Bouquets TV\" \"Germany\" \"RTL\"\n"),
-            std::string::npos) << nodes;
-  EXPECT_NE(nodes.find("  5 level=1 mark=0 1 0 \"User Bouquets TV\" \"Frankreich\" \"TV5 Monde\"\n"),
-            std::string::npos) << nodes;
+            std::string::npos)
+      << nodes;
+  EXPECT_NE(
+      nodes.find("  5 level=1 mark=0 1 0 \"User Bouquets TV\" \"Frankreich\" \"TV5 Monde\"\n"),
+      std::string::npos)
+      << nodes;
   // The services below a renamed bouquet take its new name when saved.
   const std::vector<std::string> lines = Lines(ReadBytes("renamed.txt"));
   ASSERT_EQ(lines.size(), 8u);
@@ -371,7 +409,8 @@ TEST_F(TreeEditorTest, NoEditOnATypeItemOrOutsideEditMode) {
       {"click EditModeCheck\nclick RightTree 0\ntype Anything\n"},
       {"click EditModeCheck\nclick RightTree 8\nrightclick RightTree 0\ntype Anything\n"},
       {"click RightTree 3\ntype Anything\n"},
-      {"click EditModeCheck\nclick RightTree 3\nclick EditModeCheck\nclick RightTree 4\ntype Anything\n"},
+      {"click EditModeCheck\nclick RightTree 3\nclick EditModeCheck\nclick RightTree 4\ntype "
+       "Anything\n"},
   };
   for (const Case& c : cases) {
     const ScenarioResult r = RunScenario(std::string(kLoadBoth) + c.actions);
@@ -390,7 +429,8 @@ TEST_F(TreeEditorTest, DropTableAcceptsAndRejects) {
   };
   const std::string export_ =
       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-      "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d";
+      "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+      "d";
   const Case cases[] = {
       {"a type goes into an empty tree, with its subtree under Shift",
        "click ClearRightButton\nshift on\ndrag LeftTree 8\ndrop RightTree none\n",
@@ -401,18 +441,22 @@ TEST_F(TreeEditorTest, DropTableAcceptsAndRejects) {
        "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 0\ndrop RightTree 8\n",
        "T:user bouquets tv|B:X|S:X1|T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|"
        "B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|"
-       "S:WDR 2 S\xC3\xBC" "d"},
+       "S:WDR 2 S\xC3\xBC"
+       "d"},
       {"any other type goes last",
        "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 3\ndrop RightTree 0\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d|"
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d|"
        "T:Favourites|B:F|S:F1|S:F2"},
       {"never a type twice in a tree", "shift on\ndrag LeftTree 0\ndrop RightTree 0\n", nullptr},
       {"a type never into its own tree", "shift on\ndrag RightTree 8\ndrop RightTree 0\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T*:User Bouquets Radio|B*:Radio DE|S*:Bayern 3|S*:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T*:User Bouquets Radio|B*:Radio DE|S*:Bayern 3|S*:WDR 2 S\xC3\xBC"
+       "d"},
       {"a type not onto a bouquet",
-       "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 3\ndrop RightTree 1\n", nullptr},
+       "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 3\ndrop RightTree 1\n",
+       nullptr},
       {"a type not onto a service",
        "file types.txt\nclick LoadLeftButton\ndrag LeftTree 3\ndrop RightTree 2\n", nullptr},
       {"a type not onto empty space of a filled tree",
@@ -420,26 +464,32 @@ TEST_F(TreeEditorTest, DropTableAcceptsAndRejects) {
       {"a bouquet goes before a bouquet", "shift on\ndrag LeftTree 5\ndrop RightTree 5\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:Italy|S:Rai 1|S:Rai 2|"
        "B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|"
-       "S:WDR 2 S\xC3\xBC" "d"},
+       "S:WDR 2 S\xC3\xBC"
+       "d"},
       {"a bouquet goes first under a type", "shift on\ndrag LeftTree 9\ndrop RightTree 8\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
        "S:France 24|T:User Bouquets Radio|B:Radio AT|S:OE3|B:Radio DE|S:Bayern 3|"
-       "S:WDR 2 S\xC3\xBC" "d"},
+       "S:WDR 2 S\xC3\xBC"
+       "d"},
       {"a bouquet not onto a service", "shift on\ndrag LeftTree 5\ndrop RightTree 6\n", nullptr},
-      {"a bouquet not onto empty space", "shift on\ndrag LeftTree 5\ndrop RightTree none\n", nullptr},
+      {"a bouquet not onto empty space", "shift on\ndrag LeftTree 5\ndrop RightTree none\n",
+       nullptr},
       {"a bouquet not into an empty tree",
        "click ClearRightButton\nshift on\ndrag LeftTree 5\ndrop RightTree none\n", ""},
       {"a service goes before a service", "drag LeftTree 6\ndrop RightTree 3\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:Rai 1|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"three services go first under a bouquet, in their order",
        "click LeftTree 2\nshift on\ndrag LeftTree 4\ndrop RightTree 5\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:ORF1 HD|"
        "S:ORF2 HD|S:ServusTV HD|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|"
-       "S:Bayern 3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:Bayern 3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"a service at the end of the tree", "drag LeftTree 10\ndrop RightTree 11\n",
        "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:OE3|S:WDR 2 S\xC3\xBC" "d"},
+       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:OE3|S:WDR 2 S\xC3\xBC"
+       "d"},
       {"a service not onto a type", "drag LeftTree 6\ndrop RightTree 0\n", nullptr},
       {"a service not onto empty space", "drag LeftTree 6\ndrop RightTree none\n", nullptr},
       {"a service not into an empty tree",
@@ -457,7 +507,8 @@ TEST_F(TreeEditorTest, DropTableAcceptsAndRejects) {
     EXPECT_NE(nodes.find("RightTree nodes=" + std::to_string(items) + "\n"), std::string::npos)
         << nodes;
     // An accepted drop clears the source's marks; copies are never marked.
-    const bool accepted = c.right && *c.right && right != export_ && right.find('*') == std::string::npos;
+    const bool accepted =
+        c.right && *c.right && right != export_ && right.find('*') == std::string::npos;
     if (accepted) {
       EXPECT_EQ(nodes.find("mark=1"), std::string::npos);
       EXPECT_EQ(Tree(out, "LeftTree").find('*'), std::string::npos);
@@ -484,7 +535,8 @@ TEST_F(TreeEditorTest, MoveServicesDeletesWhatWasCopied) {
   const char* const rightWithItaly =
       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:Italy|S:Rai 1|S:Rai 2|"
       "B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|"
-      "S:WDR 2 S\xC3\xBC" "d";
+      "S:WDR 2 S\xC3\xBC"
+      "d";
   const Case cases[] = {
       {"a moved bouquet leaves its tree",
        "click MoveServicesCheck\nshift on\ndrag LeftTree 5\ndrop RightTree 5\n",
@@ -516,8 +568,7 @@ TEST_F(TreeEditorTest, MoveServicesDeletesWhatWasCopied) {
        "S:ServusTV HD|B:Italy|S:Rai 1|S:Rai 2|T:User Bouquets Radio|B:Radio AT|S:OE3",
        nullptr},
       {"a moved bouquet within a tree, to its own place",
-       "click MoveServicesCheck\nshift on\ndrag LeftTree 1\ndrop LeftTree 5\n",
-       kLeft, nullptr},
+       "click MoveServicesCheck\nshift on\ndrag LeftTree 1\ndrop LeftTree 5\n", kLeft, nullptr},
       {"a moved bouquet within a tree, under the other type",
        "click MoveServicesCheck\nshift on\ndrag LeftTree 5\ndrop LeftTree 8\n",
        "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|T:User Bouquets Radio|"
@@ -526,8 +577,8 @@ TEST_F(TreeEditorTest, MoveServicesDeletesWhatWasCopied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out = Run(std::string(kLoadBoth) + c.actions +
-                                "dump\nnodes LeftTree\nnodes RightTree\n");
+    const std::string out =
+        Run(std::string(kLoadBoth) + c.actions + "dump\nnodes LeftTree\nnodes RightTree\n");
     EXPECT_EQ(Tree(out, "LeftTree"), c.left);
     const std::string right = Tree(out, "RightTree");
     if (c.right) {
@@ -540,7 +591,8 @@ TEST_F(TreeEditorTest, MoveServicesDeletesWhatWasCopied) {
       const std::string items = Tree(out, tree);
       const size_t count = std::count(items.begin(), items.end(), '|') + (items.empty() ? 0 : 1);
       EXPECT_NE(nodes.find(std::string(tree) + " nodes=" + std::to_string(count) + "\n"),
-                std::string::npos) << nodes;
+                std::string::npos)
+          << nodes;
       EXPECT_EQ(nodes.find("mark=1"), std::string::npos);
       EXPECT_EQ(nodes.find("mark=2"), std::string::npos);
     }
@@ -581,12 +633,12 @@ TEST_F(TreeEditorTest, DragNearATreeEdgeScrollsIt) {
     const char* right;
   };
   const Case cases[] = {
-      {"pointer RightTree 10 5\n", "0", "-1"},     // top margin of the right tree
-      {"pointer RightTree 289 490\n", "0", "1"},   // bottom margin
-      {"pointer LeftTree 0 -40\n", "-1", "0"},     // above the left tree's column
+      {"pointer RightTree 10 5\n", "0", "-1"},    // top margin of the right tree
+      {"pointer RightTree 289 490\n", "0", "1"},  // bottom margin
+      {"pointer LeftTree 0 -40\n", "-1", "0"},    // above the left tree's column
       {"pointer LeftTree 5 500\n", "1", "0"},
-      {"pointer RightTree 100 200\n", "0", "0"},   // the middle
-      {"pointer RightTree 300 5\n", "0", "0"},     // between the trees
+      {"pointer RightTree 100 200\n", "0", "0"},  // the middle
+      {"pointer RightTree 300 5\n", "0", "0"},    // between the trees
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointer);
@@ -603,22 +655,24 @@ TEST_F(TreeEditorTest, SavingNumbersByTypeAndBouquet) {
   const std::string out = Run(std::string(kLoadBoth) +
                               "file saved.txt\nclick SaveLeftButton\n"
                               "expect StatusLine1 saved.txt\nnodes LeftTree\n");
-  EXPECT_NE(out.find("save-file \"Save Left bouquet\" \"left.txt\" -> saved.txt"), std::string::npos)
+  EXPECT_NE(out.find("save-file \"Save Left bouquet\" \"left.txt\" -> saved.txt"),
+            std::string::npos)
       << out;
   const std::string bytes = ReadBytes("saved.txt");
   const std::vector<std::string> lines = Lines(bytes);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0].back(), '\r');
   const char* const heads[] = {
-      "0 0 User Bouquets TV Austria ORF1 HD", "0 1 User Bouquets TV Austria ORF2 HD",
+      "0 0 User Bouquets TV Austria ORF1 HD",     "0 1 User Bouquets TV Austria ORF2 HD",
       "0 2 User Bouquets TV Austria ServusTV HD", "1 0 User Bouquets TV Italy Rai 1",
-      "1 1 User Bouquets TV Italy Rai 2", "0 0 User Bouquets Radio Radio AT OE3"};
+      "1 1 User Bouquets TV Italy Rai 2",         "0 0 User Bouquets Radio Radio AT OE3"};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(Head(lines[i + 1]), heads[i]);
     EXPECT_EQ(lines[i + 1].find('\r'), std::string::npos);
   }
   // The numbers written are in the nodes.
-  EXPECT_NE(Nodes(out, "LeftTree").find("  7 level=2 mark=0 1 1 \"User Bouquets TV\" \"Italy\" \"Rai 2\""),
+  EXPECT_NE(Nodes(out, "LeftTree")
+                .find("  7 level=2 mark=0 1 1 \"User Bouquets TV\" \"Italy\" \"Rai 2\""),
             std::string::npos);
 }
 
@@ -636,13 +690,16 @@ TEST_F(TreeEditorTest, SavedMovesAndGapsAndEmptyTrees) {
   EXPECT_EQ(Head(moved[4]), "1 0 User Bouquets TV France Rai 2");
   EXPECT_EQ(Head(moved[5]), "1 1 User Bouquets TV France TV5 Monde");
   EXPECT_EQ(ReadBytes("empty.txt"), ReadBytes("header_only.txt"));
-  EXPECT_NE(out.find("save-file \"Save Left bouquet\" \"\" -> empty.txt"), std::string::npos) << out;
+  EXPECT_NE(out.find("save-file \"Save Left bouquet\" \"\" -> empty.txt"), std::string::npos)
+      << out;
   const std::vector<std::string> gap = Lines(ReadBytes("gap.txt"));
   ASSERT_EQ(gap.size(), 3u);
   EXPECT_EQ(Head(gap[1]), "0 0 User Bouquets TV A S1");
   EXPECT_EQ(Head(gap[2]), "0 2 User Bouquets TV A S3");
-  EXPECT_NE(out.find("message \"Service ID error\" \"Skipping: \n19.2E Astra 1KR\nS2\n11494000H\" -> OK"),
-            std::string::npos) << out;
+  EXPECT_NE(
+      out.find("message \"Service ID error\" \"Skipping: \n19.2E Astra 1KR\nS2\n11494000H\" -> OK"),
+      std::string::npos)
+      << out;
 }
 
 TEST_F(TreeEditorTest, RoundTripAndSavingTwiceGiveTheSameBytes) {
@@ -651,8 +708,10 @@ TEST_F(TreeEditorTest, RoundTripAndSavingTwiceGiveTheSameBytes) {
                               "file twice.txt\nclick SaveRightButton\n"
                               "file again.txt\nclick SaveLeftButton\n"
                               "file again2.txt\nclick SaveLeftButton\n");
-  EXPECT_NE(out.find("save-file \"Save Right bouquet\" \"export.txt\" -> once.txt"), std::string::npos);
-  EXPECT_NE(out.find("save-file \"Save Right bouquet\" \"once.txt\" -> twice.txt"), std::string::npos);
+  EXPECT_NE(out.find("save-file \"Save Right bouquet\" \"export.txt\" -> once.txt"),
+            std::string::npos);
+  EXPECT_NE(out.find("save-file \"Save Right bouquet\" \"once.txt\" -> twice.txt"),
+            std::string::npos);
   EXPECT_EQ(ReadBytes("once.txt"), ReadBytes("export.txt"));
   EXPECT_EQ(ReadBytes("twice.txt"), ReadBytes("export.txt"));
   EXPECT_EQ(ReadBytes("again.txt"), ReadBytes("again2.txt"));
@@ -662,7 +721,8 @@ TEST_F(TreeEditorTest, RoundTripAndSavingTwiceGiveTheSameBytes) {
 TEST_F(TreeEditorTest, SaveThatCannotCreateTheFileChangesNothing) {
   fs::create_directory("folder.txt");
   WriteBytes("locked.txt", "keep");
-  fs::permissions("locked.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions("locked.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const bool lockedIsWritable = static_cast<bool>(std::ofstream("locked.txt", std::ios::app));
   std::vector<std::string> targets = {"no_such_folder/x.txt", "folder.txt"};
   if (!lockedIsWritable) targets.push_back("locked.txt");  // not when running with all rights
@@ -672,9 +732,11 @@ TEST_F(TreeEditorTest, SaveThatCannotCreateTheFileChangesNothing) {
                                 "\nclick SaveLeftButton\nexpect StatusLine1 left.txt\n"
                                 "file cancel\nclick SaveLeftButton\nnodes LeftTree\n");
     EXPECT_NE(out.find("message \"File write error.\" \"Could not create bouquet " + target),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     // The numbers were not stored into the nodes.
-    EXPECT_NE(Nodes(out, "LeftTree").find("  7 level=2 mark=0 0 1 \"User Bouquets TV\" \"Italy\" \"Rai 2\""),
+    EXPECT_NE(Nodes(out, "LeftTree")
+                  .find("  7 level=2 mark=0 0 1 \"User Bouquets TV\" \"Italy\" \"Rai 2\""),
               std::string::npos);
   }
   EXPECT_EQ(ReadBytes("locked.txt"), "keep");

@@ -62,7 +62,8 @@ TEST_F(TreeSearchTest, TypingAndEnterFindServicesWithoutRegardToCase) {
        "enter RightSearchString hd\nreturn RightSearchString\nreturn RightSearchString\n",
        "1 of 2 found", 2},
       {"Enter goes on from the item the user clicked",
-       "click RightTree 5\nenter RightSearchString e\nclick RightTree 5\nreturn RightSearchString\n",
+       "click RightTree 5\nenter RightSearchString e\nclick RightTree 5\nreturn "
+       "RightSearchString\n",
        "2 of 4 found", 6},
       {"only services, not the bouquet of the same name", "enter RightSearchString france\n",
        "1 found", 7},
@@ -74,8 +75,8 @@ TEST_F(TreeSearchTest, TypingAndEnterFindServicesWithoutRegardToCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out = Run(std::string(kLoadRight) + c.actions +
-                                "expect StatusLine2 \"" + c.status + "\"\ndump\n");
+    const std::string out = Run(std::string(kLoadRight) + c.actions + "expect StatusLine2 \"" +
+                                c.status + "\"\ndump\n");
     const std::string line = TreeLine(out, "RightTree");
     EXPECT_NE(line.find(" state=" + std::to_string(c.current) + " "), std::string::npos) << line;
   }

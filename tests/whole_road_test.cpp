@@ -24,12 +24,15 @@ class WholeRoadTest : public ::testing::Test {
     SKIP_WITHOUT_LISTING_SERVER(*server_);
     CopyFlagPictures();
     fs::create_directories("out");
-    listing_site::WriteSettings(*server_, std::string(listing_site::kHotbird) + listing_site::kAstra);
+    listing_site::WriteSettings(*server_,
+                                std::string(listing_site::kHotbird) + listing_site::kAstra);
     // The export as this build reads plain text: the fixture is UTF-8.
     WriteBytes("export.txt", TextToFileBytes(Utf8ToText(ReadBytes(kFixtures / "export.txt"))));
   }
 
-  std::string Expected(const std::string& name) { return ExpectedBytes(kFixtures / "expected", name, *server_); }
+  std::string Expected(const std::string& name) {
+    return ExpectedBytes(kFixtures / "expected", name, *server_);
+  }
 
   static std::unique_ptr<listing_test::ListingServer> server_;
   TempWorkFolder folder_;
@@ -45,8 +48,8 @@ std::unique_ptr<listing_test::ListingServer> WholeRoadTest::server_;
 // it has left, Россия 24/Straße TV and Ö1 with old audio PIDs.
 TEST_F(WholeRoadTest, DownloadImportUpdateDragAndSave) {
   const ScenarioResult r = RunScenario(
-      std::string(listing_site::kDownloadSteps) +
-      "expect VersionText \"" + listing_site::kSummary + "\"\n"
+      std::string(listing_site::kDownloadSteps) + "expect VersionText \"" + listing_site::kSummary +
+      "\"\n"
       // Bouquets of the countries Austria and France and of the genre News.
       "tab MainPanel 1\n"
       "tick CountryList 0 on\n"
@@ -61,9 +64,11 @@ TEST_F(WholeRoadTest, DownloadImportUpdateDragAndSave) {
       "file export.txt\n"
       "click LoadRightButton\n"
       "click UpdateRightButton\n"
-      "expect StatusLine1 \"Number of service updates:  NOT_FOUND:1 RE_FOUND:1 Package:1 Service ID:0 "
+      "expect StatusLine1 \"Number of service updates:  NOT_FOUND:1 RE_FOUND:1 Package:1 Service "
+      "ID:0 "
       "Video_PID:1 Audio_PID:2 Teletext_PID:0 PCR_PID:1 AC3_PID:0\"\n"
-      "expect StatusLine2 \"Number of transponder updates:: SymbolRate:1 FEC:0 TID:1 NID:0 System:0 "
+      "expect StatusLine2 \"Number of transponder updates:: SymbolRate:1 FEC:0 TID:1 NID:0 "
+      "System:0 "
       "Modulation:0\"\n"
       // The left tree's News bouquet with its services, dropped on the right
       // tree's TV type item: it becomes the first bouquet there.
@@ -81,11 +86,12 @@ TEST_F(WholeRoadTest, DownloadImportUpdateDragAndSave) {
 
   // Everything the run wrote, and nothing else.
   EXPECT_EQ(FileNames("."),
-            (std::vector<std::string>{"ALL", "FTA", "export.txt", "out", "ovn_settings.xml", "ovn_work", "saved.txt",
-                                      "scenario.err", "scenario.out", "scenario.txt",
-                                      "updated_removed_services.txt"}));
-  EXPECT_EQ(FileNames("out"), (std::vector<std::string>{"ALL", "FTA", "country.xml", "genre.xml", "language.xml",
-                                                         "orbvane.xml", "provider.xml"}));
+            (std::vector<std::string>{"ALL", "FTA", "export.txt", "out", "ovn_settings.xml",
+                                      "ovn_work", "saved.txt", "scenario.err", "scenario.out",
+                                      "scenario.txt", "updated_removed_services.txt"}));
+  EXPECT_EQ(FileNames("out"),
+            (std::vector<std::string>{"ALL", "FTA", "country.xml", "genre.xml", "language.xml",
+                                      "orbvane.xml", "provider.xml"}));
   listing_site::ExpectDownloadedFiles("out", *server_);
   const std::vector<std::string> imports = {"Bouquet_Austria_radio.txt", "Bouquet_France_tv.txt",
                                             "Bouquet_News_tv.txt", "Bouquet_Orbvane_ALL.txt",

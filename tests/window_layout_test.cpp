@@ -119,7 +119,8 @@ TEST_F(WindowLayoutTest, APasswordNeverShowsInTheDriversOutput) {
       "enter ReceiverPasswordString s3cret\nexpect ReceiverPasswordString s3cret\ndump\n");
   EXPECT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_EQ(shown.out.find("s3cret"), std::string::npos);
-  EXPECT_NE(shown.out.find("ReceiverPasswordString kind=string text=\"\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\""),
+  EXPECT_NE(shown.out.find(
+                "ReceiverPasswordString kind=string text=\"\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\""),
             std::string::npos)
       << shown.out;
   const ScenarioResult wrong =

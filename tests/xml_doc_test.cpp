@@ -98,8 +98,7 @@ TEST_F(XmlSlot, CharactersBeyondLatin1ReadPerBuildAndUntouchedValuesSaveAsRead) 
   EXPECT_EQ(xml::GetAttribute(root, TXT("w")), TXT("caf\xE9"));
 
   xml::SetAttribute(root, TXT("w"), TXT("th\xE9"));
-  EXPECT_EQ(xml::SaveToBytes(kSlot),
-            kDecl + "<r v=\"" + zheEuro + "\" w=\"th\xC3\xA9\"/>\r\n");
+  EXPECT_EQ(xml::SaveToBytes(kSlot), kDecl + "<r v=\"" + zheEuro + "\" w=\"th\xC3\xA9\"/>\r\n");
 
   // A value written back from the build's text is saved as the build holds it.
   xml::SetAttribute(root, TXT("v"), xml::GetAttribute(root, TXT("v")));
@@ -361,7 +360,8 @@ TEST_F(XmlSlot, ExternalEntitiesAreNotRead) {
 
 Text AttributeNames(const xml::XmlNode* node) {
   Text names;
-  for (int i = 0; i < xml::AttributeCount(node); ++i) names += xml::AttributeName(node, i) + TXT(",");
+  for (int i = 0; i < xml::AttributeCount(node); ++i)
+    names += xml::AttributeName(node, i) + TXT(",");
   return names;
 }
 
@@ -381,10 +381,10 @@ TEST_F(XmlSlot, AttributesKeepTheOrderSetAndReplacingKeepsThePosition) {
     Text value;
   };
   const Case replacements[] = {
-      {TXT("b"), TXT("9")},          // shorter than before
-      {TXT("a"), TXT("longer")},     // longer than before
-      {TXT("c"), TXT("filled")},     // empty before
-      {TXT("z"), TXT("")},           // emptied
+      {TXT("b"), TXT("9")},       // shorter than before
+      {TXT("a"), TXT("longer")},  // longer than before
+      {TXT("c"), TXT("filled")},  // empty before
+      {TXT("z"), TXT("")},        // emptied
   };
   for (const Case& c : replacements) xml::SetAttribute(r, c.name, c.value);
   EXPECT_EQ(AttributeNames(r), TXT("b,a,z,c,m,n,"));
@@ -463,8 +463,8 @@ TEST_F(XmlSlot, RelayoutGivesOneNodePerLineIndentedByThree) {
 }
 
 TEST_F(XmlSlot, RelayoutPutsCommentsInstructionsAndCdataOnLinesAndKeepsText) {
-  xml::LoadBytes(kSlot,
-                 "<!--head--><r><!--c--> <?p d?><a>x &amp; <b/> y</a>\n<![CDATA[z]]><e><f/></e></r>");
+  xml::LoadBytes(
+      kSlot, "<!--head--><r><!--c--> <?p d?><a>x &amp; <b/> y</a>\n<![CDATA[z]]><e><f/></e></r>");
   xml::Relayout(kSlot);
   EXPECT_EQ(xml::SaveToBytes(kSlot), kDecl +
                                          "<!--head-->\r\n"

@@ -2,9 +2,9 @@
 // set of data and list files.
 #include "program_harness.h"
 
+#include "data/xml_defs.h"
 #include "platform/xml_doc.h"
 #include "shell/main_window.h"
-#include "data/xml_defs.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ TEST_F(XmlLoadingTest, ListFilesLoadInOrderAndStopAtTheFirstFailure) {
 
 TEST_F(XmlLoadingTest, ReadFileLineTakesAnyLineEnd) {
   WriteBytes("lines.txt", "one\r\ntwo\nthree\rfour");
-  const std::pair<int, const char*> cases[] = {{0, ""}, {1, "one"}, {2, "two"}, {3, "three"},
-                                               {4, "four"}, {5, ""}, {-1, ""}};
+  const std::pair<int, const char*> cases[] = {{0, ""},     {1, "one"}, {2, "two"}, {3, "three"},
+                                               {4, "four"}, {5, ""},    {-1, ""}};
   for (const auto& [n, wanted] : cases)
     EXPECT_EQ(TextToUtf8(ReadFileLine(TXT("lines.txt"), n)), wanted) << n;
   EXPECT_EQ(ReadFileLine(TXT("missing.txt"), 1), Text());

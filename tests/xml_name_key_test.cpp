@@ -11,13 +11,23 @@ constexpr int kOtherSlot = 10;
 
 TEST(XmlNameKeyTest, EqualsAndContainsAgreeWithTheTextReads) {
   // ASCII, Latin-1 and characters beyond Latin-1 (read as "?" by the 8-bit build).
-  xml::LoadBytes(kSlot,
-                 "<r><e a=\"deu\" b=\" 5202:deu;5203:eng \" c=\"M\xc3\xbcnchen\" d=\"\xce\xa9mega\" "
-                 "x=\"\"/></r>");
+  xml::LoadBytes(
+      kSlot,
+      "<r><e a=\"deu\" b=\" 5202:deu;5203:eng \" c=\"M\xc3\xbcnchen\" d=\"\xce\xa9mega\" "
+      "x=\"\"/></r>");
   const xml::XmlNode* e = xml::ChildByPosition(xml::RootElement(kSlot), 1);
-  const Text patterns[] = {TXT("deu"), TXT("de"), TXT(" 5202"), TXT("eng "), TXT("?mega"),
-                           TXT("mega"), TXT(""), TXT("deux"), TextFromAscii("M\xfcnchen"),
-                           TextFromAscii("\xfc"), Utf8ToText("\xce\xa9"), TXT("?")};
+  const Text patterns[] = {TXT("deu"),
+                           TXT("de"),
+                           TXT(" 5202"),
+                           TXT("eng "),
+                           TXT("?mega"),
+                           TXT("mega"),
+                           TXT(""),
+                           TXT("deux"),
+                           TextFromAscii("M\xfcnchen"),
+                           TextFromAscii("\xfc"),
+                           Utf8ToText("\xce\xa9"),
+                           TXT("?")};
   for (const char* name : {"a", "b", "c", "d", "x", "absent"}) {
     const xml::NameKey key = xml::InternName(e, name);
     const Text value = xml::GetAttribute(e, TextFromAscii(name));
@@ -26,7 +36,8 @@ TEST(XmlNameKeyTest, EqualsAndContainsAgreeWithTheTextReads) {
     EXPECT_EQ(Utf8ToText(xml::AttributeBytes(e, key)), value) << name;
     for (const Text& p : patterns) {
       EXPECT_EQ(xml::AttributeEquals(e, key, p), value == p) << name << " " << TextToUtf8(p);
-      EXPECT_EQ(xml::AttributeContains(e, key, p), Find(value, p) > 0) << name << " " << TextToUtf8(p);
+      EXPECT_EQ(xml::AttributeContains(e, key, p), Find(value, p) > 0)
+          << name << " " << TextToUtf8(p);
     }
   }
   xml::FreeSlot(kSlot);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "bouquets/bouqets.h"
 #include "common/encoding.h"
 #include "platform/gui.h"
 #include "platform/gui_headless.h"
-#include "bouquets/bouqets.h"
 #include "shell/orbvane_xmlplus.h"
 
 namespace {
@@ -24,8 +24,8 @@ struct Command {
 struct DriverState {
   std::string file;
   std::vector<Command> commands;
-  size_t next = 0;         // next command to run
-  int currentLine = 0;     // line of the command being run, 0 before any
+  size_t next = 0;      // next command to run
+  int currentLine = 0;  // line of the command being run, 0 before any
   bool mainClosed = false;
   bool endReached = false;
 };
@@ -92,13 +92,13 @@ struct Grammar {
 };
 
 const Grammar kGrammar[] = {
-    {"file", 1, 1},      {"folder", 1, 1},    {"yes", 0, 0},      {"no", 0, 0},
-    {"dialog", 1, 1},    {"click", 1, 2},     {"rightclick", 1, 2}, {"doubleclick", 2, 2},
-    {"tick", 3, 3},      {"highlight", 2, -1}, {"tab", 2, 2},      {"choose", 2, 2},
-    {"shift", 1, 1},     {"drag", 2, 2},      {"drop", 2, 2},     {"type", 1, 1},
-    {"close", 1, 1},     {"expect", 2, 2},    {"dump", 0, 0},     {"pointer", 3, 3},
-    {"droptext", 3, 3},  {"nodes", 1, 1},     {"enter", 2, 2},    {"return", 1, 1},
-    {"resize", 3, 3},    {"layout", 0, 0},
+    {"file", 1, 1},     {"folder", 1, 1},     {"yes", 0, 0},        {"no", 0, 0},
+    {"dialog", 1, 1},   {"click", 1, 2},      {"rightclick", 1, 2}, {"doubleclick", 2, 2},
+    {"tick", 3, 3},     {"highlight", 2, -1}, {"tab", 2, 2},        {"choose", 2, 2},
+    {"shift", 1, 1},    {"drag", 2, 2},       {"drop", 2, 2},       {"type", 1, 1},
+    {"close", 1, 1},    {"expect", 2, 2},     {"dump", 0, 0},       {"pointer", 3, 3},
+    {"droptext", 3, 3}, {"nodes", 1, 1},      {"enter", 2, 2},      {"return", 1, 1},
+    {"resize", 3, 3},   {"layout", 0, 0},
 };
 
 void CheckSyntax(const Command& c) {
@@ -248,7 +248,8 @@ bool RunCommand(const Command& c) {
     // A drop on the next line ends this drag; without one it is abandoned.
     if (D.next < D.commands.size() && D.commands[D.next].args[0] == "drop") {
       const Command& drop = D.commands[D.next++];
-      headless::ScriptDrop(Gadget(drop.args[1]), drop.args[2] == "none" ? -1 : Number(drop.args[2]));
+      headless::ScriptDrop(Gadget(drop.args[1]),
+                           drop.args[2] == "none" ? -1 : Number(drop.args[2]));
     }
     headless::UserDrag(Gadget(a[1]), Number(a[2]));
     return true;
@@ -326,7 +327,8 @@ bool Pump() {
 }
 
 std::string Where() {
-  return D.file + ":" + (D.currentLine > 0 ? std::to_string(D.currentLine) : std::string("start-up"));
+  return D.file + ":" +
+         (D.currentLine > 0 ? std::to_string(D.currentLine) : std::string("start-up"));
 }
 
 }  // namespace

@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
   gui::SetState(Gadgets.SatellitePanel, 0);
 
   // The end of a download: the summary in the bottom line.
-  gui::SetText(Gadgets.VersionText,
-               TXT("Done. Satellites:2 Transponders:140 Tvs:812 (HD/3D=97) Radios:301 Datas:12 Feeds:4"));
+  gui::SetText(
+      Gadgets.VersionText,
+      TXT("Done. Satellites:2 Transponders:140 Tvs:812 (HD/3D=97) Radios:301 Datas:12 Feeds:4"));
   ok &= Shoot(Gadgets.MainWindow, out / "download_done.png");
   gui::SetText(Gadgets.VersionText, kVersionText);
 
@@ -166,10 +167,12 @@ int main(int argc, char** argv) {
 
   // A receiver's settings folder in the right tree: the folder the import
   // run writes from the sample data, with a marker put into one bouquet.
-  const fs::path written = fs::path(OVN_SOURCE_DIR) / "tests" / "fixtures" / "enigma2_import" / "expected";
+  const fs::path written =
+      fs::path(OVN_SOURCE_DIR) / "tests" / "fixtures" / "enigma2_import" / "expected";
   fs::create_directories("receiver");
   for (const auto& entry : fs::directory_iterator(written))
-    fs::copy_file(entry.path(), fs::path("receiver") / entry.path().filename(), fs::copy_options::overwrite_existing);
+    fs::copy_file(entry.path(), fs::path("receiver") / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
   std::string germany;
   ReadFileBytes(TXT("receiver/userbouquet.germany.tv"), germany);
   germany.insert(germany.find("\r\n") + 2, "#SERVICE 1:64:0:0:0:0:0:0:0:0::--- Germany ---\r\n");

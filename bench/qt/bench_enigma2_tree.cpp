@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
   bool read = false;
   const Timing tree = ReadIntoTree(folder, 300, 10000, read);
   correct = correct && read;
-  std::printf("Qt: reading 10000 services in 300 bouquets into a tree: %8.1f ms processor, %8.1f ms wall "
-              "(goal under %.0f ms)\n",
-              tree.cpuMs, tree.wallMs, kReadGoalMs);
+  std::printf(
+      "Qt: reading 10000 services in 300 bouquets into a tree: %8.1f ms processor, %8.1f ms wall "
+      "(goal under %.0f ms)\n",
+      tree.cpuMs, tree.wallMs, kReadGoalMs);
   gui::Shutdown();
   fs::remove_all(dir, ec);
   std::printf("%s\n", correct && tree.cpuMs < kReadGoalMs ? "PASS" : "FAIL");

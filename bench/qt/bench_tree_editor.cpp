@@ -61,7 +61,8 @@ bool HeadlessFigures(const char* argv0, tree_bench::Figures& f, const fs::path& 
   const fs::path program = fs::absolute(argv0).parent_path() / "ovn_bench_tree_editor";
   if (!fs::exists(program)) return false;
   const fs::path out = dir / "headless.txt";
-  if (std::system(("\"" + program.string() + "\" > \"" + out.string() + "\"").c_str()) != 0) return false;
+  if (std::system(("\"" + program.string() + "\" > \"" + out.string() + "\"").c_str()) != 0)
+    return false;
   std::ifstream in(out);
   std::string line;
   while (std::getline(in, line)) {
@@ -96,17 +97,22 @@ int main(int argc, char** argv) {
 
   tree_bench::Figures headless;
   const bool compared = HeadlessFigures(argv[0], headless, dir);
-  if (compared) tree_bench::Print("headless", headless);
-  else std::printf("headless figures: ovn_bench_tree_editor not found beside this program\n");
+  if (compared)
+    tree_bench::Print("headless", headless);
+  else
+    std::printf("headless figures: ovn_bench_tree_editor not found beside this program\n");
   bool pass = qt.correct;
-  const double figures[][2] = {{qt.load, headless.load}, {qt.remove, headless.remove}, {qt.drop, headless.drop}};
+  const double figures[][2] = {
+      {qt.load, headless.load}, {qt.remove, headless.remove}, {qt.drop, headless.drop}};
   for (const auto& pair : figures) {
     pass = pass && pair[0] <= 300.0;
     if (compared) pass = pass && pair[0] <= 3.0 * pair[1];
   }
   if (compared) {
-    std::printf("Qt / headless: load %.2f, delete %.2f, drop %.2f (limit 3.00; each Qt figure at most 300 ms)\n",
-                qt.load / headless.load, qt.remove / headless.remove, qt.drop / headless.drop);
+    std::printf(
+        "Qt / headless: load %.2f, delete %.2f, drop %.2f (limit 3.00; each Qt figure at most 300 "
+        "ms)\n",
+        qt.load / headless.load, qt.remove / headless.remove, qt.drop / headless.drop);
   }
   gui::Shutdown();
   std::error_code ec;

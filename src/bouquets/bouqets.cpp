@@ -19,7 +19,8 @@ void ResetBouquetState() {
 void RegisterBouquetHandlers() {
   const MainGadgets& g = Gadgets;
   RegisterHandler(g.ListPanel, ListPanelChanged);
-  for (int list : {g.CountryList, g.ProviderList, g.GenreList, g.LanguageFilterList, g.FtaMarkCombo})
+  for (int list :
+       {g.CountryList, g.ProviderList, g.GenreList, g.LanguageFilterList, g.FtaMarkCombo})
     RegisterHandler(list, IgnoreFilterListEvent);
   RegisterHandler(g.HdtvBouquetCheck, HdtvBouquetChanged);
   RegisterHandler(g.FtaOnlyCheck, FtaOnlyChanged);

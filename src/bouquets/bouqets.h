@@ -32,8 +32,8 @@ struct ReceiverOrigin;
 // One item of a bouquet tree: node i of a tree's node list belongs to item i
 // of the tree, items counted in display order over all levels.
 struct BouquetNode {
-  int32_t level = 0;  // 0 bouquet type, 1 bouquet, 2 service
-  int32_t mark = 0;   // 0 not marked, 1 marked, 2 marked and copied by the drop in progress
+  int32_t level = 0;   // 0 bouquet type, 1 bouquet, 2 service
+  int32_t mark = 0;    // 0 not marked, 1 marked, 2 marked and copied by the drop in progress
   BouquetEntry entry;  // the file line that created the item
   std::shared_ptr<const ReceiverOrigin> origin;  // null for items of bouquet list files
   // A marker, stream or sub-bouquet of a settings folder: no service of the

@@ -9,11 +9,11 @@
 #include "bouquets/import_files.h"
 #include "bouquets/service_entry.h"
 #include "common/files.h"
+#include "data/folders.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "data/gadgets.h"
-#include "data/folders.h"
-#include "data/xml_defs.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ const Text kHdtvBouquetName = TXT("HDTV 3DTV");
 void DrainOneEvent() { gui::PollEvent(); }
 
 void ShowBouquetWriteError(const Text& text) {
-  gui::ShowMessage(TXT("File write error."), text + TXT("\r") + LastWriteFailure(), gui::kMessageOk);
+  gui::ShowMessage(TXT("File write error."), text + TXT("\r") + LastWriteFailure(),
+                   gui::kMessageOk);
 }
 
 // Foreign elements of the data file, told once per run of the import. The
@@ -57,8 +58,8 @@ void AddServiceToBouquet(const Text& bouquetName, bool hdtvPass, const DataFileN
   // Provisional numbers; WriteBouquetFiles numbers the sorted list.
   const int32_t sequence = static_cast<int32_t>(list.size());
   list.emplace_back();
-  FillEntryWith(list.back(), 0, sequence, isRadio ? kRadioBouquetType : kTvBouquetType,
-                bouquetName, code, names, fields, service, options);
+  FillEntryWith(list.back(), 0, sequence, isRadio ? kRadioBouquetType : kTvBouquetType, bouquetName,
+                code, names, fields, service, options);
 }
 
 void ClearCurrentLists() {
@@ -76,8 +77,8 @@ void MakeBouquetFiles(const ImportOptions& options) {
   StrangersNoted = false;
   ClearCombinedLists();
   BuildDataFileWalk(Bouquets.ImportWalk, xml::RootElement(DataDoc));
-  for (int list : {Gadgets.CountryList, Gadgets.ProviderList, Gadgets.GenreList,
-                   Gadgets.LanguageFilterList})
+  for (int list :
+       {Gadgets.CountryList, Gadgets.ProviderList, Gadgets.GenreList, Gadgets.LanguageFilterList})
     MakeListBouquets(list, options);
   MakeHdtvBouquet(options);
   WriteCombinedFile(TXT("Orbvane"), options);
@@ -131,14 +132,16 @@ void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
     for (size_t v = 0; v < column.values.size(); ++v) result[v] = test(column.values[v]) ? 1 : 0;
     return result;
   };
-  auto equalsKey = [&matchKey](std::string_view held) { return xml::HeldValueEquals(held, matchKey); };
+  auto equalsKey = [&matchKey](std::string_view held) {
+    return xml::HeldValueEquals(held, matchKey);
+  };
   auto containsKey = [&matchKey](std::string_view held) {
     return xml::HeldValueContains(held, matchKey);
   };
   auto isHdtv = [](std::string_view held) {
     return xml::HeldValueEquals(held, TXT("hdtv")) || xml::HeldValueEquals(held, TXT("3dtv"));
   };
-  const DataWalkColumn* matched = nullptr;   // list passes of country, provider, genre
+  const DataWalkColumn* matched = nullptr;      // list passes of country, provider, genre
   const DataWalkColumn* alsoMatched = nullptr;  // the second column of the language pass
   std::vector<char> takes, alsoTakes;
   if (hdtvPass) {

@@ -12,51 +12,97 @@
 
 namespace {
 
-const Char* const kColumnHeaders[kEntryColumnCount] = {
-    TXT("Bouquetnumber"), TXT("Sequence nr in Bouquet"), TXT("Bouquet Type"), TXT("Bouquet Name"),
-    TXT("Service Name"),  TXT("Package"),                TXT("Type"),         TXT("Satellite position"),
-    TXT("Satellite name"), TXT("Frequency"),             TXT("Symbolrate"),   TXT("Polarization"),
-    TXT("FEC"),           TXT("Service ID"),             TXT("Transponder ID"), TXT("Network ID"),
-    TXT("Namespace"),     TXT("Channelnumber"),          TXT("Video PID"),    TXT("Audio PID"),
-    TXT("Teletext PID"),  TXT("PCR PID"),                TXT("AC3 PID"),      TXT("Flags"),
-    TXT("System"),        TXT("Modulation")};
+const Char* const kColumnHeaders[kEntryColumnCount] = {TXT("Bouquetnumber"),
+                                                       TXT("Sequence nr in Bouquet"),
+                                                       TXT("Bouquet Type"),
+                                                       TXT("Bouquet Name"),
+                                                       TXT("Service Name"),
+                                                       TXT("Package"),
+                                                       TXT("Type"),
+                                                       TXT("Satellite position"),
+                                                       TXT("Satellite name"),
+                                                       TXT("Frequency"),
+                                                       TXT("Symbolrate"),
+                                                       TXT("Polarization"),
+                                                       TXT("FEC"),
+                                                       TXT("Service ID"),
+                                                       TXT("Transponder ID"),
+                                                       TXT("Network ID"),
+                                                       TXT("Namespace"),
+                                                       TXT("Channelnumber"),
+                                                       TXT("Video PID"),
+                                                       TXT("Audio PID"),
+                                                       TXT("Teletext PID"),
+                                                       TXT("PCR PID"),
+                                                       TXT("AC3 PID"),
+                                                       TXT("Flags"),
+                                                       TXT("System"),
+                                                       TXT("Modulation")};
 
 // Text fields by column; nullptr for the integer columns.
 Text BouquetEntry::*TextField(int column) {
   switch (column) {
-    case 3: return &BouquetEntry::BouquetType;
-    case 4: return &BouquetEntry::BouquetName;
-    case 5: return &BouquetEntry::ServiceName;
-    case 6: return &BouquetEntry::Package;
-    case 8: return &BouquetEntry::SatellitePosition;
-    case 9: return &BouquetEntry::SatelliteName;
-    case 10: return &BouquetEntry::Frequency;
-    case 11: return &BouquetEntry::SymbolRate;
-    case 12: return &BouquetEntry::Polarization;
-    case 13: return &BouquetEntry::Fec;
-    case 14: return &BouquetEntry::ServiceId;
-    case 15: return &BouquetEntry::TransponderId;
-    case 16: return &BouquetEntry::NetworkId;
-    case 19: return &BouquetEntry::VideoPid;
-    case 20: return &BouquetEntry::AudioPid;
-    case 21: return &BouquetEntry::TeletextPid;
-    case 22: return &BouquetEntry::PcrPid;
-    case 23: return &BouquetEntry::Ac3Pid;
-    case 25: return &BouquetEntry::System;
-    case 26: return &BouquetEntry::Modulation;
-    default: return nullptr;
+    case 3:
+      return &BouquetEntry::BouquetType;
+    case 4:
+      return &BouquetEntry::BouquetName;
+    case 5:
+      return &BouquetEntry::ServiceName;
+    case 6:
+      return &BouquetEntry::Package;
+    case 8:
+      return &BouquetEntry::SatellitePosition;
+    case 9:
+      return &BouquetEntry::SatelliteName;
+    case 10:
+      return &BouquetEntry::Frequency;
+    case 11:
+      return &BouquetEntry::SymbolRate;
+    case 12:
+      return &BouquetEntry::Polarization;
+    case 13:
+      return &BouquetEntry::Fec;
+    case 14:
+      return &BouquetEntry::ServiceId;
+    case 15:
+      return &BouquetEntry::TransponderId;
+    case 16:
+      return &BouquetEntry::NetworkId;
+    case 19:
+      return &BouquetEntry::VideoPid;
+    case 20:
+      return &BouquetEntry::AudioPid;
+    case 21:
+      return &BouquetEntry::TeletextPid;
+    case 22:
+      return &BouquetEntry::PcrPid;
+    case 23:
+      return &BouquetEntry::Ac3Pid;
+    case 25:
+      return &BouquetEntry::System;
+    case 26:
+      return &BouquetEntry::Modulation;
+    default:
+      return nullptr;
   }
 }
 
 int32_t BouquetEntry::*IntegerField(int column) {
   switch (column) {
-    case 1: return &BouquetEntry::BouquetNumber;
-    case 2: return &BouquetEntry::SequenceNumber;
-    case 7: return &BouquetEntry::Type;
-    case 17: return &BouquetEntry::Namespace;
-    case 18: return &BouquetEntry::ChannelNumber;
-    case 24: return &BouquetEntry::Flags;
-    default: return nullptr;
+    case 1:
+      return &BouquetEntry::BouquetNumber;
+    case 2:
+      return &BouquetEntry::SequenceNumber;
+    case 7:
+      return &BouquetEntry::Type;
+    case 17:
+      return &BouquetEntry::Namespace;
+    case 18:
+      return &BouquetEntry::ChannelNumber;
+    case 24:
+      return &BouquetEntry::Flags;
+    default:
+      return nullptr;
   }
 }
 
@@ -111,7 +157,6 @@ void AppendInteger(std::string& bytes, int32_t value) {
 }
 
 }  // namespace
-
 
 bool IsIntegerColumn(int column) { return IntegerField(column) != nullptr; }
 

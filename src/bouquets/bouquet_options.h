@@ -5,11 +5,11 @@
 
 // The import files' options (second tab).
 struct ImportOptions {
-  bool ForceComma = false;     // ForceCommaCheck: "19,2" rather than "19.2"
-  bool FtaOnly = false;        // FtaOnlyCheck: free-to-air services only, in FtaFolder
-  int FtaMark = 0;             // FtaMarkCombo's row: how an FTA bouquet's name is marked
-  bool HdtvBouquet = false;    // HdtvBouquetCheck: the HDTV/3DTV bouquet too
-  bool ServicesFile = false;   // ServicesFileCheck: the services import file too
+  bool ForceComma = false;       // ForceCommaCheck: "19,2" rather than "19.2"
+  bool FtaOnly = false;          // FtaOnlyCheck: free-to-air services only, in FtaFolder
+  int FtaMark = 0;               // FtaMarkCombo's row: how an FTA bouquet's name is marked
+  bool HdtvBouquet = false;      // HdtvBouquetCheck: the HDTV/3DTV bouquet too
+  bool ServicesFile = false;     // ServicesFileCheck: the services import file too
   bool Enigma2Settings = false;  // Enigma2Check: the receiver's settings too
 };
 

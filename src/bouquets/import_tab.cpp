@@ -57,10 +57,17 @@ int LoadBouquetsPressed(int, int, int, int) {
 int TickFilterListPressed(int, int, int gadget, int) {
   int list = Gadgets.CountryList;
   switch (gui::GetState(Gadgets.ListPanel)) {
-    case 1: list = Gadgets.ProviderList; break;
-    case 2: list = Gadgets.GenreList; break;
-    case 3: list = Gadgets.LanguageFilterList; break;
-    default: break;
+    case 1:
+      list = Gadgets.ProviderList;
+      break;
+    case 2:
+      list = Gadgets.GenreList;
+      break;
+    case 3:
+      list = Gadgets.LanguageFilterList;
+      break;
+    default:
+      break;
   }
   TickRows(list, gadget == Gadgets.SelectAllListButton);
   return 0;

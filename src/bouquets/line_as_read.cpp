@@ -43,10 +43,9 @@ bool CompareWithLineAsRead(const BouquetEntry& entry, LineAsRead& asRead) {
   for (int column = 1; column <= kEntryColumnCount; ++column) {
     const Text read = FileBytesToText(asRead.columns[column - 1]);
     const Text held = EntryColumnText(entry, column);
-    const bool same = IsIntegerColumn(column)
-                          ? static_cast<int32_t>(ParseInteger(read)) ==
-                                static_cast<int32_t>(ParseInteger(held))
-                          : read == held;
+    const bool same = IsIntegerColumn(column) ? static_cast<int32_t>(ParseInteger(read)) ==
+                                                    static_cast<int32_t>(ParseInteger(held))
+                                              : read == held;
     asRead.unchanged[column - 1] = same;
     if (!same) asRead.wholeLine = false;
   }

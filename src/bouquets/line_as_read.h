@@ -17,10 +17,10 @@ std::vector<std::string_view> SplitByteLines(std::string_view bytes);
 
 // An entry set against the line it was read from (BouquetEntry::SourceLine).
 struct LineAsRead {
-  std::string_view line;  // the bytes as read
+  std::string_view line;                        // the bytes as read
   std::string_view columns[kEntryColumnCount];  // each without blanks around it
-  bool unchanged[kEntryColumnCount] = {};  // the entry holds the value read
-  bool wholeLine = false;                   // every column holds the value read
+  bool unchanged[kEntryColumnCount] = {};       // the entry holds the value read
+  bool wholeLine = false;                       // every column holds the value read
 };
 
 // False when the entry was not read from a file. Otherwise fills asRead: a

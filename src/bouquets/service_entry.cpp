@@ -4,7 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-
 namespace {
 
 // Rows of FtaMarkCombo.
@@ -72,9 +71,10 @@ int32_t ServiceTypeCode(const DataFileNames& names, const xml::XmlNode* transpon
   // letters and digits compared here, so the held bytes can be looked at.
   isRadio = TrimBlanks(xml::AttributeBytes(service, names.type)) == "radio";
   if (isRadio) return kTypeRadio;
-  if (xml::AttributeBytes(transponder, names.msys).find("S2") == std::string_view::npos) return kTypeDvbS;
+  if (xml::AttributeBytes(transponder, names.msys).find("S2") == std::string_view::npos)
+    return kTypeDvbS;
   return TrimBlanks(xml::AttributeBytes(transponder, names.mtyp)) == "8PSK" ? kTypeDvbS2_8psk
-                                                                           : kTypeDvbS2Other;
+                                                                            : kTypeDvbS2Other;
 }
 
 Text SatellitePositionText(const Text& trimmedPosition, bool forceComma) {
@@ -85,9 +85,11 @@ Text SatellitePositionText(const Text& trimmedPosition, bool forceComma) {
 }
 
 int32_t PositionNamespace(const Text& satellitePosition, const Text& trimmedPosition) {
-  const float tenths = std::fabs(ParseDecimal(ReplaceAll(satellitePosition, TXT(","), TXT("."))) * 10.0f);
+  const float tenths =
+      std::fabs(ParseDecimal(ReplaceAll(satellitePosition, TXT(","), TXT("."))) * 10.0f);
   // A position that is no finite number of a sane size counts as 0.
-  const int64_t t = std::isfinite(tenths) && tenths < 2147483648.0f ? static_cast<int64_t>(tenths) : 0;
+  const int64_t t =
+      std::isfinite(tenths) && tenths < 2147483648.0f ? static_cast<int64_t>(tenths) : 0;
   const int64_t value = Right(trimmedPosition, 1) == TXT("E") ? t : 3600 - t;
   // The 32-bit column keeps the low 32 bits of value * 65536.
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) << 16));

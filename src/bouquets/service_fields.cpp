@@ -117,8 +117,8 @@ void UpdateServiceFields(BouquetEntry& entry, const xml::XmlNode* service, bool 
        TXT("Updated_Audio_PID:    "), &UpdateCounters::Audio},
       {&BouquetEntry::TeletextPid, DataAttribute(service, schema::kTxt),
        TXT("Updated_Teletext_PID: "), &UpdateCounters::Teletext},
-      {&BouquetEntry::PcrPid, DataAttribute(service, schema::kPcr),
-       TXT("Updated_PCR_PID:      "), &UpdateCounters::Pcr},
+      {&BouquetEntry::PcrPid, DataAttribute(service, schema::kPcr), TXT("Updated_PCR_PID:      "),
+       &UpdateCounters::Pcr},
       {&BouquetEntry::Ac3Pid, FirstPid(DataAttribute(service, schema::kAudioAc3)),
        TXT("Updated_AC3_PID:      "), &UpdateCounters::Ac3},
   };

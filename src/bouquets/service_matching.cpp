@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bouquets/service_update.h"
-#include "platform/gui.h"
 #include "data/data_file.h"
 #include "data/xml_defs.h"
+#include "platform/gui.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ namespace {
 // satellites (or transponders) before it among its siblings.
 struct Stranger {
   size_t before = 0;
-  Text text;  // the box's text
+  Text text;                      // the box's text
   mutable bool gathered = false;  // already noted in the run's box
 };
 
@@ -45,7 +45,6 @@ struct IndexedSatellite {
 
 // Service name and id in one hash key; a name in an XML attribute holds no NUL.
 Text ServiceKey(const Text& name, const Text& sid) { return name + Char(0) + sid; }
-
 
 }  // namespace
 
@@ -95,11 +94,15 @@ std::shared_ptr<ServiceIndex> MakeServiceIndex() {
   const DataNames names{xml::InternName(root, schema::kName), xml::InternName(root, schema::kSid)};
   WalkDataFile(root, [&](DataElement kind, const xml::XmlNode* node) {
     switch (kind) {
-      case DataElement::Satellite: AddSatellite(*index, node); break;
+      case DataElement::Satellite:
+        AddSatellite(*index, node);
+        break;
       case DataElement::Transponder:
         index->satellites.back().transponders.push_back(ReadTransponderValues(node));
         break;
-      case DataElement::Service: AddService(*index, names, node); break;
+      case DataElement::Service:
+        AddService(*index, names, node);
+        break;
       case DataElement::NotSatellite:
         index->strangers.push_back(
             Stranger{index->satellites.size(), ForeignElementText(kind, node)});
@@ -109,7 +112,8 @@ std::shared_ptr<ServiceIndex> MakeServiceIndex() {
         sat.strangers.push_back(Stranger{sat.transponders.size(), ForeignElementText(kind, node)});
         break;
       }
-      case DataElement::NotChannel: break;  // the update passes them over without a word
+      case DataElement::NotChannel:
+        break;  // the update passes them over without a word
     }
   });
   return index;

@@ -3,12 +3,12 @@
 #include "bouquets/service_update.h"
 
 #include "bouquets/bouqets.h"
-#include "platform/gui.h"
-#include "platform/xml_doc.h"
+#include "data/data_file.h"
 #include "data/failure_messages.h"
 #include "data/gadgets.h"
-#include "data/data_file.h"
 #include "data/xml_defs.h"
+#include "platform/gui.h"
+#include "platform/xml_doc.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ void UpdateServices(int tree, const UpdateOptions& options) {
     // Markers, streams and sub-bouquets of a settings folder are no services to look up.
     if (node.level != 2 || node.receiverOnly) continue;
     // A service the user had marked is unmarked here; its colour goes with it.
-    if (node.mark != 0) gui::SetItemColour(tree, static_cast<int>(i), Bouquets.DefaultItemBackColour);
+    if (node.mark != 0)
+      gui::SetItemColour(tree, static_cast<int>(i), Bouquets.DefaultItemBackColour);
     node.mark = !found[next] && options.RemoveNotFound ? 1 : 0;
     node.entry = std::move(updated[next]);
     ++next;

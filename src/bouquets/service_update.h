@@ -24,8 +24,8 @@
 #include "bouquets/bouquet_options.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "platform/xml_doc.h"
 #include "data/failure_messages.h"
+#include "platform/xml_doc.h"
 
 inline const Text kUpdateReportFile = TXT("updated_removed_services.txt");
 // Status-line text of an Update pressed before any data file was loaded.
@@ -36,7 +36,7 @@ inline const Text kMissingXmlFilesText =
 struct TransponderValues {
   float Frequency = 0;  // kHz
   Text Polarization;
-  Text SymbolRate;      // symbols per second, decimal
+  Text SymbolRate;  // symbols per second, decimal
   Text Fec;
   Text TransponderId;
   Text NetworkId;

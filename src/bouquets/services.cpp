@@ -4,11 +4,11 @@
 #include "bouquets/import_files.h"
 #include "bouquets/service_entry.h"
 #include "common/files.h"
+#include "data/data_file.h"
+#include "data/gadgets.h"
+#include "data/xml_defs.h"
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
-#include "data/gadgets.h"
-#include "data/data_file.h"
-#include "data/xml_defs.h"
 
 namespace {
 
@@ -52,14 +52,15 @@ void CollectServices(const ImportOptions& options) {
                       options);
         return;
       }
-      default: NoteForeignElement(Strangers, kind, node);
+      default:
+        NoteForeignElement(Strangers, kind, node);
     }
   });
 }
 
 void WriteServicesFile(const Text& text, const ImportOptions& options) {
-  const Text path = ImportFolder(options) + TXT("Services_") + ReplaceAll(text, TXT(" "), TXT("_")) +
-                    TXT("_ALL.txt");
+  const Text path = ImportFolder(options) + TXT("Services_") +
+                    ReplaceAll(text, TXT(" "), TXT("_")) + TXT("_ALL.txt");
   std::vector<BouquetEntry>& list = Bouquets.ServicesList;
   SortByServiceName(list);
   EntryFile file;

@@ -8,15 +8,17 @@
 
 #include "bouquets/bouqets.h"
 #include "bouquets/tree_search.h"
-#include "platform/gui.h"
 #include "data/gadgets.h"
+#include "platform/gui.h"
 
 namespace {
 
 // Distance from a tree's top or bottom edge within which a drag scrolls it.
 constexpr int kScrollMargin = 20;
 
-Text DragPayload(int tree, int item) { return FormatInteger(tree) + TXT(" ") + FormatInteger(item); }
+Text DragPayload(int tree, int item) {
+  return FormatInteger(tree) + TXT(" ") + FormatInteger(item);
+}
 
 // Scrolls the tree by one line when the pointer is within the margin of its
 // top or bottom edge; false when the pointer is not over the tree's column.
@@ -139,7 +141,8 @@ void DropItems(int target, int source, int item, const EditorOptions& options) {
     gui::PollEvent();
   }
   targetNodes->insert(append ? targetNodes->end() : targetNodes->begin() + position,
-                      std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+                      std::make_move_iterator(copies.begin()),
+                      std::make_move_iterator(copies.end()));
   gui::EndTreeBatch(target);
 
   if (options.MoveServices) {

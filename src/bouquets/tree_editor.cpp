@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bouquets/bouqets.h"
-#include "platform/gui.h"
 #include "data/gadgets.h"
+#include "platform/gui.h"
 
 namespace {
 
@@ -182,9 +182,12 @@ int EndLabelEdit(int, int tree, int item, const Text* newText) {
   const int level = NodeLevel(editTree, editItem);
   if (tree != editTree || item != editItem || level == kNoNode) return gui::kEditReject;
   BouquetNode& node = (*TreeNodes(editTree))[static_cast<size_t>(editItem)];
-  if (level == kTypeLevel) node.entry.BouquetType = *newText;
-  else if (level == kBouquetLevel) node.entry.BouquetName = *newText;
-  else node.entry.ServiceName = *newText;
+  if (level == kTypeLevel)
+    node.entry.BouquetType = *newText;
+  else if (level == kBouquetLevel)
+    node.entry.BouquetName = *newText;
+  else
+    node.entry.ServiceName = *newText;
   if (level == kServiceLevel)
     ShowServiceInfo(node.entry, TreeStatusLine(editTree));
   else
@@ -213,8 +216,10 @@ int TreeEvent(int, int eventKind, int gadget, int eventType) {
 }
 
 int DeleteTreePressed(int, int, int gadget, int) {
-  if (gadget == Gadgets.DeleteLeftButton) DeleteMarked(Gadgets.LeftTree);
-  else if (gadget == Gadgets.DeleteRightButton) DeleteMarked(Gadgets.RightTree);
+  if (gadget == Gadgets.DeleteLeftButton)
+    DeleteMarked(Gadgets.LeftTree);
+  else if (gadget == Gadgets.DeleteRightButton)
+    DeleteMarked(Gadgets.RightTree);
   return 0;
 }
 

@@ -8,8 +8,8 @@
 #include "bouquets/line_as_read.h"
 #include "common/encoding.h"
 #include "common/files.h"
-#include "platform/gui.h"
 #include "data/gadgets.h"
+#include "platform/gui.h"
 
 std::vector<BouquetNode>* TreeNodes(int tree) {
   if (tree == 0) return nullptr;
@@ -34,7 +34,8 @@ int TreeStatusLine(int tree) {
 
 Text TreeFileStatus(const Text& path) {
   const Text lamedb = kFolderSeparator + TXT("lamedb");
-  if (path.size() > lamedb.size() && path.compare(path.size() - lamedb.size(), lamedb.size(), lamedb) == 0)
+  if (path.size() > lamedb.size() &&
+      path.compare(path.size() - lamedb.size(), lamedb.size(), lamedb) == 0)
     return TXT("Enigma2 settings: ") + path.substr(0, path.size() - lamedb.size());
   return path;
 }
@@ -152,7 +153,9 @@ int LoadTreePressed(int, int, int gadget, int) {
 }
 
 int ClearTreePressed(int, int, int gadget, int) {
-  if (gadget == Gadgets.ClearLeftButton) ClearTree(Gadgets.LeftTree);
-  else if (gadget == Gadgets.ClearRightButton) ClearTree(Gadgets.RightTree);
+  if (gadget == Gadgets.ClearLeftButton)
+    ClearTree(Gadgets.LeftTree);
+  else if (gadget == Gadgets.ClearRightButton)
+    ClearTree(Gadgets.RightTree);
   return 0;
 }

@@ -7,8 +7,8 @@
 
 #include "bouquets/bouqets.h"
 #include "common/files.h"
-#include "platform/gui.h"
 #include "data/gadgets.h"
+#include "platform/gui.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ void ShowTreeWriteError(const Text& path) {
 void SaveBouquetFile(int tree) {
   if (!TreeNodes(tree)) return;
   ShowTreeFiles();
-  const Text title = tree == Gadgets.LeftTree ? TXT("Save Left bouquet") : TXT("Save Right bouquet");
+  const Text title =
+      tree == Gadgets.LeftTree ? TXT("Save Left bouquet") : TXT("Save Right bouquet");
   const Text path = gui::SaveFileRequester(title, *TreeFileName(tree), TXT("*.txt"));
   if (path.empty()) return;
   SaveBouquetFileTo(tree, path);
@@ -95,14 +96,17 @@ void SaveBouquetFileTo(int tree, const Text& path) {
   for (BouquetNode& node : *nodes)
     if (node.level == kServiceLevel && !node.receiverOnly) node.entry = std::move(written[next++]);
   *TreeFileName(tree) = path;
-  gui::SetText(TreeStatusLine(tree),
-               leftOut == 0 ? path
-                            : path + TXT("  (") + FormatInteger(leftOut) +
-                                  TXT(" markers, streams or sub-bouquets left out: a bouquet list file holds services only)"));
+  gui::SetText(TreeStatusLine(tree), leftOut == 0
+                                         ? path
+                                         : path + TXT("  (") + FormatInteger(leftOut) +
+                                               TXT(" markers, streams or sub-bouquets left out: a "
+                                                   "bouquet list file holds services only)"));
 }
 
 int SaveTreePressed(int, int, int gadget, int) {
-  if (gadget == Gadgets.SaveLeftButton) SaveBouquetFile(Gadgets.LeftTree);
-  else if (gadget == Gadgets.SaveRightButton) SaveBouquetFile(Gadgets.RightTree);
+  if (gadget == Gadgets.SaveLeftButton)
+    SaveBouquetFile(Gadgets.LeftTree);
+  else if (gadget == Gadgets.SaveRightButton)
+    SaveBouquetFile(Gadgets.RightTree);
   return 0;
 }

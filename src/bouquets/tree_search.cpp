@@ -72,8 +72,8 @@ int SearchStringEvent(int, int, int gadget, int eventType) {
   while (next < found.size() && found[next] <= current) ++next;
   if (next == found.size()) next = 0;
   GoTo(tree, found[next]);
-  ShowCount(tree, FormatInteger(static_cast<int64_t>(next + 1)) + TXT(" of ") + count +
-                      TXT(" found"));
+  ShowCount(tree,
+            FormatInteger(static_cast<int64_t>(next + 1)) + TXT(" of ") + count + TXT(" found"));
   return 0;
 }
 

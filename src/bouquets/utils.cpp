@@ -6,8 +6,8 @@
 
 #include "bouquets/service_entry.h"
 #include "data/folders.h"
-#include "platform/xml_doc.h"
 #include "data/xml_defs.h"
+#include "platform/xml_doc.h"
 
 Text LanguageAbbreviation(const Text& languageName) {
   const xml::XmlNode* root = xml::RootElement(LanguageDoc);

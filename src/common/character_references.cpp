@@ -26,7 +26,8 @@ const NamedReference* FindNamedReference(std::string_view name) {
   const NamedReference* begin = std::begin(kNamedReferences);
   const NamedReference* end = std::end(kNamedReferences);
   const NamedReference* found = std::lower_bound(
-      begin, end, name, [](const NamedReference& r, std::string_view n) { return std::string_view(r.name) < n; });
+      begin, end, name,
+      [](const NamedReference& r, std::string_view n) { return std::string_view(r.name) < n; });
   return found != end && std::string_view(found->name) == name ? found : nullptr;
 }
 
@@ -52,7 +53,9 @@ void AppendCode(Text& out, char32_t code) {
 }
 
 bool IsAsciiDigit(unsigned c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetterOrDigit(unsigned c) { return IsAsciiDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+bool IsAsciiLetterOrDigit(unsigned c) {
+  return IsAsciiDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
 
 int HexDigitValue(unsigned c) {
   if (IsAsciiDigit(c)) return static_cast<int>(c - '0');
@@ -69,7 +72,8 @@ size_t DecodeNumeric(const Text& s, size_t at, Text& out) {
   const size_t digitsStart = i;
   char32_t code = 0;
   for (; i < s.size(); ++i) {
-    const int digit = hex ? HexDigitValue(CharCode(s[i])) : (IsAsciiDigit(CharCode(s[i])) ? int(CharCode(s[i]) - '0') : -1);
+    const int digit = hex ? HexDigitValue(CharCode(s[i]))
+                          : (IsAsciiDigit(CharCode(s[i])) ? int(CharCode(s[i]) - '0') : -1);
     if (digit < 0) break;
     // Past U+10FFFF the value only has to stay past it.
     if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);

@@ -36,11 +36,17 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
   char32_t cp = 0;
   char32_t minimum = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1; cp = lead & 0x1F; minimum = 0x80;
+    extra = 1;
+    cp = lead & 0x1F;
+    minimum = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2; cp = lead & 0x0F; minimum = 0x800;
+    extra = 2;
+    cp = lead & 0x0F;
+    minimum = 0x800;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3; cp = lead & 0x07; minimum = 0x10000;
+    extra = 3;
+    cp = lead & 0x07;
+    minimum = 0x10000;
   } else {
     ++pos;
     return lead;

@@ -30,13 +30,9 @@ void NoteWriteFailure(const std::string& reason) {
 
 Text LastWriteFailure() { return Utf8ToText(LastFailureReason); }
 
-std::filesystem::path ToFsPath(const Text& path) {
-  return fs::u8path(TextToUtf8(path));
-}
+std::filesystem::path ToFsPath(const Text& path) { return fs::u8path(TextToUtf8(path)); }
 
-Text FromFsPath(const std::filesystem::path& path) {
-  return Utf8ToText(path.u8string());
-}
+Text FromFsPath(const std::filesystem::path& path) { return Utf8ToText(path.u8string()); }
 
 // The root folder keeps its separator: without it, it would be no folder.
 Text WorkingFolder() {

@@ -12,7 +12,8 @@ namespace {
 
 bool EndsWith(const Text& text, const Char* end) {
   const Text tail = end;
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -20,11 +21,12 @@ bool EndsWith(const Text& text, const Char* end) {
 void RemoveLeftoverWorkFiles(const Text& workFolder) {
   std::error_code ec;
   std::vector<fs::path> leftovers;
-  for (fs::directory_iterator it(ToFsPath(workFolder), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(ToFsPath(workFolder), ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const Text name = FromFsPath(it->path().filename());
-    if (EndsWith(name, TXT(".part")) || EndsWith(name, TXT(".tmp")) || EndsWith(name, TXT(".txt")) ||
-        EndsWith(name, TXT(".new")))
+    if (EndsWith(name, TXT(".part")) || EndsWith(name, TXT(".tmp")) ||
+        EndsWith(name, TXT(".txt")) || EndsWith(name, TXT(".new")))
       leftovers.push_back(it->path());
   }
   for (const fs::path& path : leftovers) fs::remove(path, ec);

@@ -44,10 +44,14 @@ DataFileNames InternDataFileNames(const xml::XmlNode* node) {
 
 Text ForeignElementText(DataElement kind, const xml::XmlNode* node) {
   switch (kind) {
-    case DataElement::NotSatellite: return TXT("Not a satellite ") + xml::Name(node);
-    case DataElement::NotTransponder: return TXT("Not a transponder ") + xml::Name(node);
-    case DataElement::NotChannel: return TXT("Not a channel ") + xml::Name(node);
-    default: return Text();
+    case DataElement::NotSatellite:
+      return TXT("Not a satellite ") + xml::Name(node);
+    case DataElement::NotTransponder:
+      return TXT("Not a transponder ") + xml::Name(node);
+    case DataElement::NotChannel:
+      return TXT("Not a channel ") + xml::Name(node);
+    default:
+      return Text();
   }
 }
 

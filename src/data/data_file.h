@@ -61,7 +61,9 @@ bool WalkDataFile(const xml::XmlNode* root, Visit&& visit) {
   const xml::NameKey satelliteKey = xml::InternName(root, schema::kSatellite);
   const xml::NameKey transponderKey = xml::InternName(root, schema::kTransponder);
   const xml::NameKey serviceKey = xml::InternName(root, schema::kService);
-  auto first = [](const xml::XmlNode* parent) { return ElementFrom(xml::ChildByPosition(parent, 1)); };
+  auto first = [](const xml::XmlNode* parent) {
+    return ElementFrom(xml::ChildByPosition(parent, 1));
+  };
   auto next = [](const xml::XmlNode* node) { return ElementFrom(xml::NextSibling(node)); };
   for (xml::XmlNode* satellite = first(root); satellite; satellite = next(satellite)) {
     if (!xml::NameIs(satellite, satelliteKey)) {
@@ -69,7 +71,8 @@ bool WalkDataFile(const xml::XmlNode* root, Visit&& visit) {
       continue;
     }
     visit(DataElement::Satellite, satellite);
-    for (xml::XmlNode* transponder = first(satellite); transponder; transponder = next(transponder)) {
+    for (xml::XmlNode* transponder = first(satellite); transponder;
+         transponder = next(transponder)) {
       if (!xml::NameIs(transponder, transponderKey)) {
         visit(DataElement::NotTransponder, transponder);
         continue;

@@ -27,7 +27,8 @@ void StartTally(MessageTally& tally, const Text& title, const Text& separator) {
 
 void NoteTallyItem(MessageTally& tally, const Text& text) {
   ++tally.count;
-  if (static_cast<int>(tally.firstTexts.size()) < kTallyShownItems) tally.firstTexts.push_back(text);
+  if (static_cast<int>(tally.firstTexts.size()) < kTallyShownItems)
+    tally.firstTexts.push_back(text);
 }
 
 Text TallyText(const MessageTally& tally) {

@@ -31,7 +31,8 @@ void FillFilterList(int listGadget, int document, const Text& key) {
   if (!remembered) return;
   for (const xml::XmlNode* bouquet = FirstElementChild(remembered); bouquet;
        bouquet = NextElement(bouquet)) {
-    if (!xml::NameIs(bouquet, "bouquet") || xml::GetAttribute(bouquet, TXT("list")) != key) continue;
+    if (!xml::NameIs(bouquet, "bouquet") || xml::GetAttribute(bouquet, TXT("list")) != key)
+      continue;
     const Text name = xml::GetAttribute(bouquet, TXT("name"));
     const int rows = gui::CountItems(listGadget);
     if (rows > 0 && !name.empty()) {

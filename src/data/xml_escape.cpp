@@ -8,20 +8,35 @@ Text EscapeAttributeValue(const Text& value, AttributeEscapes escapes) {
   for (Char c : value) {
     const unsigned code = CharCode(c);
     switch (code) {
-      case '&': out += TXT("&amp;"); continue;
-      case '<': out += TXT("&lt;"); continue;
-      case '"': out += TXT("&quot;"); continue;
-      default: break;
+      case '&':
+        out += TXT("&amp;");
+        continue;
+      case '<':
+        out += TXT("&lt;");
+        continue;
+      case '"':
+        out += TXT("&quot;");
+        continue;
+      default:
+        break;
     }
     if (!full) {
       out += c;
       continue;
     }
     switch (code) {
-      case '>': out += TXT("&gt;"); break;
-      case '\t': out += TXT("&#9;"); break;
-      case '\n': out += TXT("&#10;"); break;
-      case '\r': out += TXT("&#13;"); break;
+      case '>':
+        out += TXT("&gt;");
+        break;
+      case '\t':
+        out += TXT("&#9;");
+        break;
+      case '\n':
+        out += TXT("&#10;");
+        break;
+      case '\r':
+        out += TXT("&#13;");
+        break;
       default:
         if (code >= 0x20 && code != 0xFFFE && code != 0xFFFF) out += c;
     }

@@ -31,12 +31,13 @@ const Text kSettingsFolderName = TXT("enigma2");
 Text TransponderKey(int32_t nameSpace, const Text& tsid, const Text& onid, const Text& frequency,
                     const Text& polarization, const Text& symbolRate) {
   const Text tab = TXT("\t");
-  return FormatInteger(nameSpace) + tab + tsid + tab + onid + tab + frequency + tab + polarization + tab +
-         symbolRate;
+  return FormatInteger(nameSpace) + tab + tsid + tab + onid + tab + frequency + tab + polarization +
+         tab + symbolRate;
 }
 
 Text EntryTransponderKey(const BouquetEntry& e) {
-  return TransponderKey(e.Namespace, e.TransponderId, e.NetworkId, e.Frequency, e.Polarization, e.SymbolRate);
+  return TransponderKey(e.Namespace, e.TransponderId, e.NetworkId, e.Frequency, e.Polarization,
+                        e.SymbolRate);
 }
 
 // Tuning of every transponder of the data file that has a multistream attribute.
@@ -57,9 +58,9 @@ TuningByTransponder CollectTunings(bool comma) {
     if (tuning == MultistreamTuning{}) return;
     TransponderFields f;
     MakeTransponderFields(f, names, satellite, node, comma);
-    tunings.emplace(
-        TransponderKey(f.nameSpace, f.transponderId, f.networkId, f.frequency, f.polarization, f.symbolRate),
-        tuning);
+    tunings.emplace(TransponderKey(f.nameSpace, f.transponderId, f.networkId, f.frequency,
+                                   f.polarization, f.symbolRate),
+                    tuning);
   });
   return tunings;
 }
@@ -80,7 +81,8 @@ std::vector<Enigma2Bouquet> CombinedBouquets(const TuningByTransponder& tunings)
   std::vector<Enigma2Bouquet> bouquets;
   for (BouquetKind kind : {kTvKind, kHdtvKind, kRadioKind}) {
     for (const BouquetEntry& entry : Bouquets.CombinedLists[kind]) {
-      if (bouquets.empty() || entry.SequenceNumber == 0 || bouquets.back().Radio != (kind == kRadioKind)) {
+      if (bouquets.empty() || entry.SequenceNumber == 0 ||
+          bouquets.back().Radio != (kind == kRadioKind)) {
         bouquets.emplace_back();
         bouquets.back().Name = entry.BouquetName;
         bouquets.back().Radio = kind == kRadioKind;
@@ -100,7 +102,9 @@ void DropImportLists() {
 
 }  // namespace
 
-Text ImportSettingsFolder(const ImportOptions& import) { return ImportFolder(import) + kSettingsFolderName; }
+Text ImportSettingsFolder(const ImportOptions& import) {
+  return ImportFolder(import) + kSettingsFolderName;
+}
 
 bool WriteImportSettingsFolder(Enigma2WriteReport& report, const ImportOptions& import) {
   const TuningByTransponder tunings = CollectTunings(import.ForceComma);
@@ -109,7 +113,8 @@ bool WriteImportSettingsFolder(Enigma2WriteReport& report, const ImportOptions& 
   CollectServices(import);
   std::vector<Enigma2Item> services;
   services.reserve(Bouquets.ServicesList.size());
-  for (const BouquetEntry& entry : Bouquets.ServicesList) services.push_back(NewItem(entry, tunings));
+  for (const BouquetEntry& entry : Bouquets.ServicesList)
+    services.push_back(NewItem(entry, tunings));
   Bouquets.ServicesList.clear();
 
   Enigma2WriteOptions options;
@@ -137,7 +142,8 @@ int MakeImportWithEnigma2Pressed(int, int, int, int) {
   if (wanted && loaded && WriteFailureCount() == failuresBefore) {
     Enigma2WriteReport report;
     if (WriteImportSettingsFolder(report, options))
-      gui::SetText(Gadgets.VersionText, TXT("Created Enigma2 settings: ") + ImportSettingsFolder(options) + TXT(" (") +
+      gui::SetText(Gadgets.VersionText, TXT("Created Enigma2 settings: ") +
+                                            ImportSettingsFolder(options) + TXT(" (") +
                                             FormatInteger(report.Bouquets) + TXT(" bouquets, ") +
                                             FormatInteger(report.Services) + TXT(" services)"));
     else

@@ -15,8 +15,8 @@
 // become new lamedb records.
 #pragma once
 
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bouquets/bouquet_format.h"
@@ -30,7 +30,7 @@ struct MultistreamTuning {
   int StreamId = -1;  // -1: no input stream filter
   int PlsMode = 1;    // 0 Root, 1 Gold, 2 Combo
   int PlsCode = 0;
-  int T2miPlp = -1;   // -1: no T2-MI
+  int T2miPlp = -1;  // -1: no T2-MI
 };
 inline bool operator==(const MultistreamTuning& a, const MultistreamTuning& b) {
   return std::tie(a.StreamId, a.PlsMode, a.PlsCode, a.T2miPlp) ==
@@ -41,12 +41,12 @@ inline bool operator!=(const MultistreamTuning& a, const MultistreamTuning& b) {
 // From the data file's attribute texts: a stream id and codes in decimal, the
 // PLS mode as "Root", "Gold", "Combo" (any case) or its number; an empty text
 // is the default.
-MultistreamTuning ParseMultistreamTuning(const Text& streamId, const Text& plsMode, const Text& plsCode,
-                                         const Text& t2miPlp);
+MultistreamTuning ParseMultistreamTuning(const Text& streamId, const Text& plsMode,
+                                         const Text& plsCode, const Text& t2miPlp);
 
 enum class Enigma2ItemKind {
-  New,         // made by the program: becomes lamedb records and a reference
-  Service,     // a DVB service reference (found in lamedb or not)
+  New,      // made by the program: becomes lamedb records and a reference
+  Service,  // a DVB service reference (found in lamedb or not)
   Marker,
   Stream,      // a reference with a URL or of a player type
   SubBouquet,  // a bouquet or alternatives reference inside a bouquet
@@ -62,14 +62,14 @@ struct CarriedFile {
 // How an item was read; the default is an item made by the program.
 struct Enigma2Origin {
   Enigma2ItemKind Kind = Enigma2ItemKind::New;
-  ServiceRef Ref;                 // the "#SERVICE" line with its description
-  bool InLamedb = false;          // Kind Service: lamedb holds the service
-  bool HasTransponder = false;    // and its transponder
+  ServiceRef Ref;               // the "#SERVICE" line with its description
+  bool InLamedb = false;        // Kind Service: lamedb holds the service
+  bool HasTransponder = false;  // and its transponder
   LamedbService Service;
   LamedbTransponder Transponder;
-  BouquetEntry Baseline;          // the entry as made from the above
+  BouquetEntry Baseline;  // the entry as made from the above
   MultistreamTuning BaselineTuning;
-  std::vector<CarriedFile> Files; // Kind SubBouquet
+  std::vector<CarriedFile> Files;  // Kind SubBouquet
 };
 
 struct Enigma2Item {
@@ -81,11 +81,11 @@ struct Enigma2Item {
 // How a bouquet was read.
 struct Enigma2BouquetOrigin {
   bool FromFolder = false;
-  std::string FileName;       // as named in bouquets.tv / .radio
-  ServiceRef RootRef;         // its line there (hidden bouquets keep their flags)
-  std::string RawName;        // "#NAME" bytes
+  std::string FileName;  // as named in bouquets.tv / .radio
+  ServiceRef RootRef;    // its line there (hidden bouquets keep their flags)
+  std::string RawName;   // "#NAME" bytes
   Text NameAsRead;
-  bool FileMissing = false;   // named in bouquets.tv but not found
+  bool FileMissing = false;  // named in bouquets.tv but not found
 };
 
 struct Enigma2Bouquet {
@@ -124,10 +124,10 @@ struct Enigma2WriteOptions {
 
 struct Enigma2WriteReport {
   int Bouquets = 0;
-  int Transponders = 0;        // in the written lamedb
+  int Transponders = 0;  // in the written lamedb
   int Services = 0;
-  int UnresolvedLines = 0;     // written references lamedb does not hold
-  int SkippedEntries = 0;      // entries without a service id
+  int UnresolvedLines = 0;  // written references lamedb does not hold
+  int SkippedEntries = 0;   // entries without a service id
   std::vector<Text> Notes;
 };
 
@@ -136,7 +136,8 @@ struct Enigma2WriteReport {
 // file is written beside its place first and only then renamed over, so a
 // failure leaves the folder as it was. False with errorText on failure.
 bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& bouquets,
-                        const Enigma2WriteOptions& options, Enigma2WriteReport& report, Text& errorText);
+                        const Enigma2WriteOptions& options, Enigma2WriteReport& report,
+                        Text& errorText);
 
 // ---- conversions, used by the two above and by tests ----
 

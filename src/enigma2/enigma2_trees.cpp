@@ -31,12 +31,18 @@ const Text kLamedbName = TXT("lamedb");
 // the label is edited and the item saved.
 Text KindPrefix(const Enigma2Origin& origin) {
   switch (origin.Kind) {
-    case Enigma2ItemKind::Marker: return TXT("[Marker] ");
-    case Enigma2ItemKind::Stream: return TXT("[Stream] ");
-    case Enigma2ItemKind::SubBouquet: return TXT("[Sub-bouquet] ");
-    case Enigma2ItemKind::Other: return TXT("[Other] ");
-    case Enigma2ItemKind::Service: return origin.InLamedb ? Text() : TXT("[Not in lamedb] ");
-    case Enigma2ItemKind::New: break;
+    case Enigma2ItemKind::Marker:
+      return TXT("[Marker] ");
+    case Enigma2ItemKind::Stream:
+      return TXT("[Stream] ");
+    case Enigma2ItemKind::SubBouquet:
+      return TXT("[Sub-bouquet] ");
+    case Enigma2ItemKind::Other:
+      return TXT("[Other] ");
+    case Enigma2ItemKind::Service:
+      return origin.InLamedb ? Text() : TXT("[Not in lamedb] ");
+    case Enigma2ItemKind::New:
+      break;
   }
   return Text();
 }
@@ -47,7 +53,8 @@ bool IsReceiverOnly(Enigma2ItemKind kind) {
 }
 
 Text WithoutPrefix(const Text& label, const Text& prefix) {
-  if (!prefix.empty() && label.size() >= prefix.size() && label.compare(0, prefix.size(), prefix) == 0)
+  if (!prefix.empty() && label.size() >= prefix.size() &&
+      label.compare(0, prefix.size(), prefix) == 0)
     return label.substr(prefix.size());
   return label;
 }
@@ -64,15 +71,19 @@ Text FolderOf(const Text& path) {
 
 // The status line of a tree holding a settings folder, with the first note of
 // the read or write.
-Text FolderStatus(int tree, const Text& verb, int bouquets, int items, const std::vector<Text>& notes) {
-  Text status = TreeFileStatus(*TreeFileName(tree)) + TXT("  (") + verb + TXT(" ") + FormatInteger(bouquets) +
-                TXT(" bouquets, ") + FormatInteger(items) + TXT(" items");
+Text FolderStatus(int tree, const Text& verb, int bouquets, int items,
+                  const std::vector<Text>& notes) {
+  Text status = TreeFileStatus(*TreeFileName(tree)) + TXT("  (") + verb + TXT(" ") +
+                FormatInteger(bouquets) + TXT(" bouquets, ") + FormatInteger(items) + TXT(" items");
   if (!notes.empty()) status += TXT("; ") + notes.front();
-  if (notes.size() > 1) status += TXT("; ") + FormatInteger(static_cast<int64_t>(notes.size() - 1)) + TXT(" more notes");
+  if (notes.size() > 1)
+    status +=
+        TXT("; ") + FormatInteger(static_cast<int64_t>(notes.size() - 1)) + TXT(" more notes");
   return status + TXT(")");
 }
 
-void AddNode(int tree, std::vector<BouquetNode>& nodes, int level, const Text& label, BouquetNode node) {
+void AddNode(int tree, std::vector<BouquetNode>& nodes, int level, const Text& label,
+             BouquetNode node) {
   gui::AddItem(tree, -1, label, 0, level);
   if (Bouquets.DefaultItemBackColour == -1 && level == kTypeLevel)
     Bouquets.DefaultItemBackColour = gui::GetItemColour(tree, static_cast<int>(nodes.size()));
@@ -142,8 +153,9 @@ bool LoadEnigma2FolderIntoTree(int tree, const Text& folder) {
   }
   gui::EndTreeBatch(tree);
   *TreeFileName(tree) = WithTrailingSeparator(folder) + kLamedbName;
-  gui::SetText(TreeStatusLine(tree),
-               FolderStatus(tree, TXT("read"), static_cast<int>(read.Bouquets.size()), items, read.Notes));
+  gui::SetText(
+      TreeStatusLine(tree),
+      FolderStatus(tree, TXT("read"), static_cast<int>(read.Bouquets.size()), items, read.Notes));
   return true;
 }
 
@@ -190,7 +202,8 @@ bool SaveTreeAsEnigma2Folder(int tree, const Text& folder, Enigma2WriteReport* r
   int items = 0;
   for (const Enigma2Bouquet& b : bouquets) items += static_cast<int>(b.Items.size());
   *TreeFileName(tree) = WithTrailingSeparator(folder) + kLamedbName;
-  gui::SetText(TreeStatusLine(tree), FolderStatus(tree, TXT("written"), written.Bouquets, items, written.Notes));
+  gui::SetText(TreeStatusLine(tree),
+               FolderStatus(tree, TXT("written"), written.Bouquets, items, written.Notes));
   if (report) *report = std::move(written);
   return true;
 }
@@ -199,12 +212,14 @@ bool SaveTreeAsEnigma2Folder(int tree, const Text& folder, Enigma2WriteReport* r
 
 namespace {
 
-const Text kLoadFilter = TXT("Bouquet list file|*.txt|Enigma2 settings (lamedb)|lamedb;bouquets.tv");
+const Text kLoadFilter =
+    TXT("Bouquet list file|*.txt|Enigma2 settings (lamedb)|lamedb;bouquets.tv");
 const Text kSaveFilter = TXT("Bouquet list file|*.txt|Enigma2 settings (lamedb)|lamedb");
 
 bool NamesSettingsFolder(const Text& path, bool forLoad) {
   const Text name = FileNameOf(path);
-  return name == kLamedbName || (forLoad && (name == TXT("bouquets.tv") || name == TXT("bouquets.radio")));
+  return name == kLamedbName ||
+         (forLoad && (name == TXT("bouquets.tv") || name == TXT("bouquets.radio")));
 }
 
 void LoadInto(int tree, const Text& prompt) {
@@ -238,7 +253,9 @@ int LoadTreeOrFolderPressed(int, int, int gadget, int) {
 }
 
 int SaveTreeOrFolderPressed(int, int, int gadget, int) {
-  if (gadget == Gadgets.SaveLeftButton) SaveFrom(Gadgets.LeftTree, TXT("Save Left bouquet"));
-  else if (gadget == Gadgets.SaveRightButton) SaveFrom(Gadgets.RightTree, TXT("Save Right bouquet"));
+  if (gadget == Gadgets.SaveLeftButton)
+    SaveFrom(Gadgets.LeftTree, TXT("Save Left bouquet"));
+  else if (gadget == Gadgets.SaveRightButton)
+    SaveFrom(Gadgets.RightTree, TXT("Save Right bouquet"));
   return 0;
 }

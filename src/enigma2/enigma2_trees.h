@@ -22,4 +22,3 @@ bool SaveTreeAsEnigma2Folder(int tree, const Text& folder, Enigma2WriteReport* r
 // loading), a settings folder.
 int LoadTreeOrFolderPressed(int window, int eventKind, int gadget, int eventType);
 int SaveTreeOrFolderPressed(int window, int eventKind, int gadget, int eventType);
-

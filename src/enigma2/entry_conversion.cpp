@@ -11,13 +11,15 @@ namespace {
 // Slot of the XML facility that holds a folder's satellites.xml while it is read.
 constexpr int kReceiverSatellitesSlot = xml::kSlotCount - 2;
 
-const char* const kFecTexts[] = {"AUTO", "1/2", "2/3", "3/4", "5/6", "7/8", "8/9", "3/5", "4/5", "9/10", "6/7"};
+const char* const kFecTexts[] = {"AUTO", "1/2", "2/3", "3/4",  "5/6", "7/8",
+                                 "8/9",  "3/5", "4/5", "9/10", "6/7"};
 constexpr int kFecNone = 15;
 const char* const kModulationTexts[] = {"AUTO", "QPSK", "8PSK", "QAM16", "16APSK", "32APSK"};
 const char kPolarizationLetters[] = {'H', 'V', 'L', 'R'};
 
 Text FecText(int code) {
-  if (code >= 0 && code < static_cast<int>(std::size(kFecTexts))) return TextFromAscii(kFecTexts[code]);
+  if (code >= 0 && code < static_cast<int>(std::size(kFecTexts)))
+    return TextFromAscii(kFecTexts[code]);
   if (code == kFecNone) return TXT("NONE");
   return TXT("AUTO");
 }
@@ -66,7 +68,8 @@ std::string LineBytes(const Text& text, bool provider) {
 }
 
 void SetCachedPid(LamedbService& s, int id, const Text& text) {
-  auto it = std::find_if(s.CachedPids.begin(), s.CachedPids.end(), [&](const auto& p) { return p.first >= id; });
+  auto it = std::find_if(s.CachedPids.begin(), s.CachedPids.end(),
+                         [&](const auto& p) { return p.first >= id; });
   const bool present = it != s.CachedPids.end() && it->first == id;
   if (Trim(text).empty()) {
     if (present) s.CachedPids.erase(it);
@@ -123,8 +126,7 @@ void ApplySatelliteTuning(SatelliteTuning& s, const BouquetEntry& e, const Bouqu
   if (changed(&BouquetEntry::SymbolRate)) s.SymbolRate = ParseInteger(e.SymbolRate);
   if (changed(&BouquetEntry::Polarization)) s.Polarization = PolarizationCode(e.Polarization);
   if (changed(&BouquetEntry::Fec)) s.Fec = FecCode(e.Fec);
-  if (changed(&BouquetEntry::SatellitePosition))
-    s.Position = PositionOfEntry(e);
+  if (changed(&BouquetEntry::SatellitePosition)) s.Position = PositionOfEntry(e);
   if (changed(&BouquetEntry::System) || changed(&BouquetEntry::Modulation)) {
     s.System = IsS2System(e.System, e.Modulation) ? 1 : 0;
     s.Modulation = s.System ? ModulationCode(e.Modulation) : 1;
@@ -149,8 +151,9 @@ bool KeyChanged(const BouquetEntry& e, const BouquetEntry& b) {
 
 bool TuningChanged(const BouquetEntry& e, const BouquetEntry& b, const MultistreamTuning& m,
                    const MultistreamTuning& bm) {
-  return e.Frequency != b.Frequency || e.SymbolRate != b.SymbolRate || e.Polarization != b.Polarization ||
-         e.Fec != b.Fec || e.SatellitePosition != b.SatellitePosition || e.System != b.System ||
+  return e.Frequency != b.Frequency || e.SymbolRate != b.SymbolRate ||
+         e.Polarization != b.Polarization || e.Fec != b.Fec ||
+         e.SatellitePosition != b.SatellitePosition || e.System != b.System ||
          e.Modulation != b.Modulation || !(m == bm);
 }
 
@@ -182,8 +185,8 @@ void ApplyServiceChanges(LamedbService& s, const BouquetEntry& e, const BouquetE
 
 }  // namespace
 
-MultistreamTuning ParseMultistreamTuning(const Text& streamId, const Text& plsMode, const Text& plsCode,
-                                         const Text& t2miPlp) {
+MultistreamTuning ParseMultistreamTuning(const Text& streamId, const Text& plsMode,
+                                         const Text& plsCode, const Text& t2miPlp) {
   MultistreamTuning m;
   if (!Trim(streamId).empty()) m.StreamId = static_cast<int>(ParseInteger(streamId));
   const Text mode = UpperCase(Trim(plsMode));
@@ -243,14 +246,15 @@ bool LoadSatelliteNames(const Text& path, SatelliteNames& names) {
   // The first name given for a position counts.
   std::stable_sort(names.ByPosition.begin(), names.ByPosition.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  names.ByPosition.erase(std::unique(names.ByPosition.begin(), names.ByPosition.end(),
-                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
-                         names.ByPosition.end());
+  names.ByPosition.erase(
+      std::unique(names.ByPosition.begin(), names.ByPosition.end(),
+                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+      names.ByPosition.end());
   return true;
 }
 
-void EntryFromRecords(const LamedbService& s, const LamedbTransponder* t, const SatelliteNames& names,
-                      BouquetEntry& e, MultistreamTuning& m) {
+void EntryFromRecords(const LamedbService& s, const LamedbTransponder* t,
+                      const SatelliteNames& names, BouquetEntry& e, MultistreamTuning& m) {
   e.ServiceName = Utf8ToText(s.Name);
   e.Package = Utf8ToText(s.Provider);
   e.Type = s.Type;
@@ -272,10 +276,11 @@ void EntryFromRecords(const LamedbService& s, const LamedbTransponder* t, const 
     e.Polarization = Text(1, Char(kPolarizationLetters[st.Polarization & 3]));
     e.Fec = FecText(st.Fec);
     e.System = st.System == 1 ? TXT("DVB-S2") : TXT("DVB-S");
-    e.Modulation = st.System != 1 ? Text(TXT("QPSK"))
-                   : st.Modulation >= 0 && st.Modulation < static_cast<int>(std::size(kModulationTexts))
-                       ? TextFromAscii(kModulationTexts[st.Modulation])
-                       : Text(TXT("AUTO"));
+    e.Modulation =
+        st.System != 1 ? Text(TXT("QPSK"))
+        : st.Modulation >= 0 && st.Modulation < static_cast<int>(std::size(kModulationTexts))
+            ? TextFromAscii(kModulationTexts[st.Modulation])
+            : Text(TXT("AUTO"));
     m.StreamId = st.StreamId;
     m.PlsMode = st.PlsMode;
     m.PlsCode = st.PlsCode;
@@ -287,7 +292,8 @@ void EntryFromRecords(const LamedbService& s, const LamedbTransponder* t, const 
     const size_t second = f.find(':');
     e.Frequency = Decimal(t->Kind == 't' ? first / 1000 : first);
     if (t->Kind == 'c' && second != std::string::npos)
-      e.SymbolRate = Decimal(ParseInteger(Utf8ToText(f.substr(second + 1, f.find(':', second + 1) - second - 1))));
+      e.SymbolRate = Decimal(
+          ParseInteger(Utf8ToText(f.substr(second + 1, f.find(':', second + 1) - second - 1))));
     e.System = t->Kind == 'c' ? TXT("DVB-C") : t->Kind == 't' ? TXT("DVB-T") : TXT("ATSC");
   } else if (const int position = PositionOfNamespace(s.Namespace); position >= 0) {
     SetPositionColumns(e, position, names);
@@ -335,7 +341,8 @@ Enigma2Item ItemFromLine(const ServiceRef& ref, const Lamedb& db, const Satellit
     o.Kind = Enigma2ItemKind::Other;
 
   if (o.Kind == Enigma2ItemKind::Service && ref.Data[5] == 0 && ref.Data[6] == 0) {
-    const ServiceKey key{ref.Data[0], ref.Data[1], ref.Data[2], ref.Data[3], ref.Data[4], ref.Data[7]};
+    const ServiceKey key{ref.Data[0], ref.Data[1], ref.Data[2],
+                         ref.Data[3], ref.Data[4], ref.Data[7]};
     if (const LamedbService* s = FindService(db, key)) {
       o.InLamedb = true;
       o.Service = *s;
@@ -353,7 +360,8 @@ Enigma2Item ItemFromLine(const ServiceRef& ref, const Lamedb& db, const Satellit
     e.TransponderId = Decimal(ref.Data[2]);
     e.NetworkId = Decimal(ref.Data[3]);
     e.Namespace = static_cast<int32_t>(ref.Data[4]);
-    if (const int position = PositionOfNamespace(ref.Data[4]); position >= 0) SetPositionColumns(e, position, names);
+    if (const int position = PositionOfNamespace(ref.Data[4]); position >= 0)
+      SetPositionColumns(e, position, names);
   }
   if (!ref.Name.empty())
     e.ServiceName = Utf8ToText(ref.Name);
@@ -373,8 +381,8 @@ ItemRecords RecordsOfItem(const Enigma2Item& item) {
     r.Service = ServiceFromEntry(e);
     r.Transponder = TransponderFromEntry(e, item.Tuning);
     r.HasService = r.HasTransponder = true;
-    r.Ref = DvbServiceRef(static_cast<uint32_t>(r.Service.Type), r.Service.Sid, r.Service.Tsid, r.Service.Onid,
-                          r.Service.Namespace);
+    r.Ref = DvbServiceRef(static_cast<uint32_t>(r.Service.Type), r.Service.Sid, r.Service.Tsid,
+                          r.Service.Onid, r.Service.Namespace);
     return r;
   }
   r.Ref = o.Ref;
@@ -421,7 +429,8 @@ std::string BouquetFileName(const Text& name, bool radio) {
   std::string id;
   for (Char c : LowerCase(name)) {
     const unsigned code = CharCode(c);
-    id += (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9') ? static_cast<char>(code) : '_';
+    id += (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9') ? static_cast<char>(code)
+                                                                       : '_';
   }
   if (id.empty()) id = "bouquet";
   return "userbouquet." + id + (radio ? ".radio" : ".tv");
@@ -430,8 +439,8 @@ std::string BouquetFileName(const Text& name, bool radio) {
 bool IsSafeFileName(const std::string& name) {
   if (name.empty() || name[0] == '.' || name.size() > 200) return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '_' || c == '-';
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;

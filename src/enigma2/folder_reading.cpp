@@ -69,9 +69,11 @@ bool ReadEnigma2Folder(const Text& folder, Enigma2Folder& result, Text& errorTex
   bytes.clear();
   const Lamedb& db = result.Services;
   if (db.DuplicateServices)
-    result.Notes.push_back(Count(db.DuplicateServices) + TXT(" services of lamedb repeat a key; the first of each is kept"));
+    result.Notes.push_back(Count(db.DuplicateServices) +
+                           TXT(" services of lamedb repeat a key; the first of each is kept"));
   if (db.SkippedLines)
-    result.Notes.push_back(Count(db.SkippedLines) + TXT(" lines of lamedb were passed over as the receiver does"));
+    result.Notes.push_back(Count(db.SkippedLines) +
+                           TXT(" lines of lamedb were passed over as the receiver does"));
 
   SatelliteNames names;
   const Text satellitesPath = FolderPath(folder, "satellites.xml");
@@ -91,7 +93,8 @@ bool ReadEnigma2Folder(const Text& folder, Enigma2Folder& result, Text& errorTex
     int number = 0;
     for (const BouquetLine& rootLine : root.Lines) {
       if (!IsSubBouquet(rootLine.Ref)) {
-        result.Notes.push_back(TextFromAscii(rootFile) + TXT(": a line that is no bouquet was passed over: ") +
+        result.Notes.push_back(TextFromAscii(rootFile) +
+                               TXT(": a line that is no bouquet was passed over: ") +
                                Utf8ToText(FormatServiceRef(rootLine.Ref)));
         continue;
       }
@@ -106,12 +109,14 @@ bool ReadEnigma2Folder(const Text& folder, Enigma2Folder& result, Text& errorTex
       if (relative.empty() || !ReadFileBytes(FolderPath(folder, relative), bytes)) {
         origin.FileMissing = true;
         origin.RawName = rootLine.Ref.Name.empty() ? origin.FileName : rootLine.Ref.Name;
-        result.Notes.push_back(TXT("The bouquet file ") + Utf8ToText(origin.FileName) + TXT(" is missing"));
+        result.Notes.push_back(TXT("The bouquet file ") + Utf8ToText(origin.FileName) +
+                               TXT(" is missing"));
       } else {
         content = ParseBouquetFile(bytes);
         origin.RawName = content.Name;
         if (content.SkippedLines)
-          result.Notes.push_back(Utf8ToText(origin.FileName) + TXT(": ") + Count(content.SkippedLines) +
+          result.Notes.push_back(Utf8ToText(origin.FileName) + TXT(": ") +
+                                 Count(content.SkippedLines) +
                                  TXT(" lines the receiver would not take were passed over"));
       }
       origin.NameAsRead = Utf8ToText(origin.RawName);
@@ -139,6 +144,7 @@ bool ReadEnigma2Folder(const Text& folder, Enigma2Folder& result, Text& errorTex
     }
   }
   if (unresolved)
-    result.Notes.push_back(Count(unresolved) + TXT(" bouquet lines name services that lamedb lacks; they are kept"));
+    result.Notes.push_back(Count(unresolved) +
+                           TXT(" bouquet lines name services that lamedb lacks; they are kept"));
   return true;
 }

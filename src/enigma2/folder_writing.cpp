@@ -42,7 +42,9 @@ std::string NameBytes(const Text& text) {
 
 // The receiver keeps apart transponders whose network id is not a real one by
 // the frequency and polarization in the low half of the namespace.
-bool IsValidOnidTsid(uint32_t onid, uint32_t tsid) { return !(onid == 0 || (onid == 1 && tsid < 2) || onid >= 0xFF00); }
+bool IsValidOnidTsid(uint32_t onid, uint32_t tsid) {
+  return !(onid == 0 || (onid == 1 && tsid < 2) || onid >= 0xFF00);
+}
 
 uint32_t SubnetworkNamespace(const LamedbTransponder& t) {
   const SatelliteTuning& s = t.Satellite;
@@ -53,7 +55,8 @@ uint32_t SubnetworkNamespace(const LamedbTransponder& t) {
 bool SameTransponder(const LamedbTransponder& a, const LamedbTransponder& b) {
   if (a.Kind != 's' || b.Kind != 's') return a.Kind == b.Kind;
   const int64_t df = a.Satellite.Frequency - b.Satellite.Frequency;
-  return (a.Satellite.Polarization & 1) == (b.Satellite.Polarization & 1) && df < 2000 && df > -2000;
+  return (a.Satellite.Polarization & 1) == (b.Satellite.Polarization & 1) && df < 2000 &&
+         df > -2000;
 }
 
 // Values the entry does not carry are kept from the record of the same key.
@@ -72,7 +75,8 @@ void KeepUnknownServiceData(LamedbService& s, const LamedbService& old) {
   s.OtherData = old.OtherData;
   for (const auto& [id, value] : old.CachedPids) {
     if (id <= kCacheAc3Pid) continue;
-    auto it = std::find_if(s.CachedPids.begin(), s.CachedPids.end(), [&](const auto& p) { return p.first >= id; });
+    auto it = std::find_if(s.CachedPids.begin(), s.CachedPids.end(),
+                           [&](const auto& p) { return p.first >= id; });
     if (it == s.CachedPids.end() || it->first != id) s.CachedPids.insert(it, {id, value});
   }
 }
@@ -91,7 +95,8 @@ void PutNewRecords(Lamedb& db, ItemRecords& r) {
   }
   if (held && SameTransponder(*held, t)) KeepUnknownTuning(t, *held);
   PutTransponder(db, t);
-  if (const LamedbService* old = FindService(db, ServiceKeyOf(r.Service))) KeepUnknownServiceData(r.Service, *old);
+  if (const LamedbService* old = FindService(db, ServiceKeyOf(r.Service)))
+    KeepUnknownServiceData(r.Service, *old);
   PutService(db, r.Service);
 }
 
@@ -119,7 +124,8 @@ void RemoveStaged(const std::vector<fs::path>& staged) {
 }  // namespace
 
 bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& bouquets,
-                        const Enigma2WriteOptions& options, Enigma2WriteReport& report, Text& errorText) {
+                        const Enigma2WriteOptions& options, Enigma2WriteReport& report,
+                        Text& errorText) {
   report = Enigma2WriteReport{};
   errorText.clear();
   const Text dir = WithTrailingSeparator(folder);
@@ -133,7 +139,8 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
   if (options.KeepFolderServices && FileExists(lamedbPath)) {
     std::string bytes, reason;
     if (!ReadFileBytes(lamedbPath, bytes)) {
-      errorText = TXT("Could not read ") + lamedbPath + TXT(", so its services could not be kept; nothing was written");
+      errorText = TXT("Could not read ") + lamedbPath +
+                  TXT(", so its services could not be kept; nothing was written");
       return false;
     }
     LamedbReadOptions readOptions;
@@ -165,22 +172,24 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
     const Enigma2BouquetOrigin& origin = bouquet.Origin;
     const std::string extension = bouquet.Radio ? ".radio" : ".tv";
     std::string fileName;
-    if (origin.FromFolder && IsSafeFileName(origin.FileName) && EndsWith(origin.FileName, extension) &&
-        !taken.count(Lower(origin.FileName))) {
+    if (origin.FromFolder && IsSafeFileName(origin.FileName) &&
+        EndsWith(origin.FileName, extension) && !taken.count(Lower(origin.FileName))) {
       fileName = origin.FileName;
       taken.insert(Lower(fileName));
     } else {
       fileName = UniqueName(BouquetFileName(bouquet.Name, bouquet.Radio), bouquet.Radio, taken);
     }
     linked.insert(Lower(fileName));
-    ServiceRef rootRef = origin.FromFolder ? origin.RootRef : BouquetFileRef(fileName, bouquet.Radio);
+    ServiceRef rootRef =
+        origin.FromFolder ? origin.RootRef : BouquetFileRef(fileName, bouquet.Radio);
     rootRef.Path = "FROM BOUQUET \"" + fileName + "\" ORDER BY bouquet";
     roots[bouquet.Radio ? 1 : 0].Lines.push_back(BouquetLine{rootRef});
     ++report.Bouquets;
     if (origin.FileMissing && bouquet.Items.empty()) continue;  // kept as named, as read
 
     BouquetFileContent content;
-    content.Name = origin.FromFolder && bouquet.Name == origin.NameAsRead ? origin.RawName : NameBytes(bouquet.Name);
+    content.Name = origin.FromFolder && bouquet.Name == origin.NameAsRead ? origin.RawName
+                                                                          : NameBytes(bouquet.Name);
     for (const Enigma2Item& item : bouquet.Items) {
       if (item.Origin.Kind == Enigma2ItemKind::New && Trim(item.Entry.ServiceId).empty()) {
         ++report.SkippedEntries;
@@ -194,7 +203,8 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
         if (r.HasService) PutService(db, r.Service);
       }
       for (const CarriedFile& carried : item.Origin.Files) {
-        if (!IsSafeRelativePath(carried.RelativePath) || !plannedRelative.insert(Lower(carried.RelativePath)).second)
+        if (!IsSafeRelativePath(carried.RelativePath) ||
+            !plannedRelative.insert(Lower(carried.RelativePath)).second)
           continue;
         linked.insert(Lower(carried.RelativePath));
         files.push_back(PlannedFile{carried.RelativePath, carried.Bytes});
@@ -215,14 +225,17 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
 
   for (const ServiceRef& ref : writtenRefs) {
     if (!IsDvbService(ref)) continue;
-    const ServiceKey key{ref.Data[0], ref.Data[1], ref.Data[2], ref.Data[3], ref.Data[4], ref.Data[7]};
+    const ServiceKey key{ref.Data[0], ref.Data[1], ref.Data[2],
+                         ref.Data[3], ref.Data[4], ref.Data[7]};
     if (ref.Data[5] || ref.Data[6] || !FindService(db, key)) ++report.UnresolvedLines;
   }
   if (report.UnresolvedLines)
-    report.Notes.push_back(FormatInteger(report.UnresolvedLines) +
-                           TXT(" bouquet lines name services that lamedb does not hold; they were kept as read"));
+    report.Notes.push_back(
+        FormatInteger(report.UnresolvedLines) +
+        TXT(" bouquet lines name services that lamedb does not hold; they were kept as read"));
   if (report.SkippedEntries)
-    report.Notes.push_back(FormatInteger(report.SkippedEntries) + TXT(" entries without a service id were left out"));
+    report.Notes.push_back(FormatInteger(report.SkippedEntries) +
+                           TXT(" entries without a service id were left out"));
 
   files.push_back(PlannedFile{"lamedb", FormatLamedb(db)});
   files.push_back(PlannedFile{"bouquets.tv", FormatBouquetFile(roots[0])});
@@ -253,7 +266,8 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
     }
     if (!ok) {
       RemoveStaged(staged);
-      errorText = TXT("Could not write ") + dir + Utf8ToText(file.Relative) + TXT("; nothing was written");
+      errorText =
+          TXT("Could not write ") + dir + Utf8ToText(file.Relative) + TXT("; nothing was written");
       return false;
     }
   }
@@ -261,7 +275,8 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
     std::error_code ec;
     fs::rename(staged[i], ToFsPath(dir + Utf8ToText(files[i].Relative)), ec);
     if (ec) {
-      RemoveStaged(std::vector<fs::path>(staged.begin() + static_cast<std::ptrdiff_t>(i), staged.end()));
+      RemoveStaged(
+          std::vector<fs::path>(staged.begin() + static_cast<std::ptrdiff_t>(i), staged.end()));
       errorText = TXT("Could not put ") + dir + Utf8ToText(files[i].Relative) +
                   TXT(" in place; the folder holds only part of the new list");
       return false;

@@ -12,16 +12,23 @@ uint64_t TransponderKeyOf(uint32_t ns, uint32_t tsid, uint32_t onid) {
   return (uint64_t(ns) << 32) | (uint64_t(tsid & 0xFFFF) << 16) | (onid & 0xFFFF);
 }
 
-uint64_t TransponderKeyOf(const LamedbService& s) { return TransponderKeyOf(s.Namespace, s.Tsid, s.Onid); }
+uint64_t TransponderKeyOf(const LamedbService& s) {
+  return TransponderKeyOf(s.Namespace, s.Tsid, s.Onid);
+}
 
 size_t ServiceKeyHash::operator()(const ServiceKey& k) const {
   uint64_t h = (uint64_t(k.Sid) << 32) ^ (uint64_t(k.Tsid) << 16) ^ k.Onid;
-  h ^= (uint64_t(k.Namespace) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.Type) << 56) ^ (uint64_t(k.SourceId) << 40);
+  h ^= (uint64_t(k.Namespace) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.Type) << 56) ^
+       (uint64_t(k.SourceId) << 40);
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
 ServiceKey ServiceKeyOf(const LamedbService& s) {
-  return ServiceKey{static_cast<uint32_t>(s.Type), s.Sid & 0xFFFF, s.Tsid & 0xFFFF, s.Onid & 0xFFFF, s.Namespace,
+  return ServiceKey{static_cast<uint32_t>(s.Type),
+                    s.Sid & 0xFFFF,
+                    s.Tsid & 0xFFFF,
+                    s.Onid & 0xFFFF,
+                    s.Namespace,
                     s.SourceId};
 }
 
@@ -129,8 +136,9 @@ bool ParseServiceKey(std::string_view line, LamedbService& s) {
   Scanner in{line};
   uint32_t sid, ns, tsid, onid;
   int64_t type, number;
-  if (!in.Hex(sid) || !in.Take(':') || !in.Hex(ns) || !in.Take(':') || !in.Hex(tsid) || !in.Take(':') ||
-      !in.Hex(onid) || !in.Take(':') || !in.Decimal(type) || !in.Take(':') || !in.Decimal(number))
+  if (!in.Hex(sid) || !in.Take(':') || !in.Hex(ns) || !in.Take(':') || !in.Hex(tsid) ||
+      !in.Take(':') || !in.Hex(onid) || !in.Take(':') || !in.Decimal(type) || !in.Take(':') ||
+      !in.Decimal(number))
     return false;
   uint32_t source = 0;
   if (in.Take(':')) in.Hex(source);
@@ -258,7 +266,8 @@ bool ParseVersion4(Lines& lines, Lamedb& db, std::string& reason, bool stripCr) 
     if (!lines.Next(slash, stripCr)) return true;
     if (slash != "/") {
       reason = "line " + std::to_string(lines.number) +
-               " should be \"/\" after a transponder; the receiver would load no services from this file";
+               " should be \"/\" after a transponder; the receiver would load no services from "
+               "this file";
       return false;
     }
     if (parsed)
@@ -366,7 +375,8 @@ void AppendDecimal(std::string& out, int64_t v) {
 // Order of the receiver's service map: memcmp of the little-endian words
 // {type, sid, tsid, onid, namespace, 0, 0, source id}.
 std::array<uint8_t, 32> ServiceSortKey(const LamedbService& s) {
-  const uint32_t words[8] = {static_cast<uint32_t>(s.Type), s.Sid, s.Tsid, s.Onid, s.Namespace, 0, 0, s.SourceId};
+  const uint32_t words[8] = {
+      static_cast<uint32_t>(s.Type), s.Sid, s.Tsid, s.Onid, s.Namespace, 0, 0, s.SourceId};
   std::array<uint8_t, 32> key{};
   for (int w = 0; w < 8; ++w)
     for (int b = 0; b < 4; ++b) key[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
@@ -410,7 +420,8 @@ std::string FittedServiceData(const LamedbService& service) {
 
 }  // namespace
 
-bool ParseLamedb(std::string_view bytes, Lamedb& db, std::string& reason, const LamedbReadOptions& options) {
+bool ParseLamedb(std::string_view bytes, Lamedb& db, std::string& reason,
+                 const LamedbReadOptions& options) {
   db = Lamedb{};
   reason.clear();
   Lines lines{bytes};
@@ -445,8 +456,13 @@ std::string FormatTransponderLine(const LamedbTransponder& t) {
   out += ' ';
   if (t.Kind != 's') return out + t.OtherTuning;
   const SatelliteTuning& s = t.Satellite;
-  const int64_t fields[] = {s.Frequency, s.SymbolRate, s.Polarization, s.Fec,
-                            s.Position > 1800 ? s.Position - 3600 : s.Position, s.Inversion, s.Flags};
+  const int64_t fields[] = {s.Frequency,
+                            s.SymbolRate,
+                            s.Polarization,
+                            s.Fec,
+                            s.Position > 1800 ? s.Position - 3600 : s.Position,
+                            s.Inversion,
+                            s.Flags};
   int count = 7;
   int64_t all[16];
   std::copy(std::begin(fields), std::end(fields), all);
@@ -498,17 +514,20 @@ std::string FormatLamedb(const Lamedb& db) {
   std::vector<const LamedbTransponder*> transponders;
   transponders.reserve(db.Transponders.size());
   for (const auto& t : db.Transponders) transponders.push_back(&t);
-  std::sort(transponders.begin(), transponders.end(), [](const LamedbTransponder* a, const LamedbTransponder* b) {
-    const int32_t na = static_cast<int32_t>(a->Namespace), nb = static_cast<int32_t>(b->Namespace);
-    if (na != nb) return na < nb;
-    if (a->Onid != b->Onid) return a->Onid < b->Onid;
-    return a->Tsid < b->Tsid;
-  });
+  std::sort(transponders.begin(), transponders.end(),
+            [](const LamedbTransponder* a, const LamedbTransponder* b) {
+              const int32_t na = static_cast<int32_t>(a->Namespace),
+                            nb = static_cast<int32_t>(b->Namespace);
+              if (na != nb) return na < nb;
+              if (a->Onid != b->Onid) return a->Onid < b->Onid;
+              return a->Tsid < b->Tsid;
+            });
   std::vector<std::pair<std::array<uint8_t, 32>, const LamedbService*>> services;
   services.reserve(db.Services.size());
   for (const auto& s : db.Services) services.emplace_back(ServiceSortKey(s), &s);
-  std::sort(services.begin(), services.end(),
-            [](const auto& a, const auto& b) { return std::memcmp(a.first.data(), b.first.data(), 32) < 0; });
+  std::sort(services.begin(), services.end(), [](const auto& a, const auto& b) {
+    return std::memcmp(a.first.data(), b.first.data(), 32) < 0;
+  });
 
   std::string out;
   out.reserve(db.Transponders.size() * 64 + db.Services.size() * 96 + 64);

@@ -11,10 +11,10 @@
 // cable, terrestrial and ATSC lines are kept as read.
 #pragma once
 
-#include <tuple>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -23,18 +23,19 @@ struct SatelliteTuning {
   int64_t Frequency = 0;   // kHz
   int64_t SymbolRate = 0;  // symbols per second
   int Polarization = 0;    // 0 H, 1 V, 2 L, 3 R
-  int Fec = 0;             // 0 auto, 1 1/2, 2 2/3, 3 3/4, 4 5/6, 5 7/8, 6 8/9, 7 3/5, 8 4/5, 9 9/10, 10 6/7, 15 none
-  int Position = 0;        // tenths of a degree, 0..3599 (West is 3600 minus the degrees)
-  int Inversion = 2;       // 2 auto
+  int Fec =
+      0;  // 0 auto, 1 1/2, 2 2/3, 3 3/4, 4 5/6, 5 7/8, 6 8/9, 7 3/5, 8 4/5, 9 9/10, 10 6/7, 15 none
+  int Position = 0;   // tenths of a degree, 0..3599 (West is 3600 minus the degrees)
+  int Inversion = 2;  // 2 auto
   int Flags = 0;
-  int System = 0;          // 0 DVB-S, 1 DVB-S2
-  int Modulation = 1;      // 0 auto, 1 QPSK, 2 8PSK, 3 QAM16, 4 16APSK, 5 32APSK
-  int RollOff = 0;         // 0 0.35, 1 0.25, 2 0.20, 3 auto
-  int Pilot = 2;           // 2 auto
-  int StreamId = -1;       // input stream id, -1 no filter
-  int PlsCode = 0;         // Gold code (a Root code is converted when read)
-  int PlsMode = 1;         // 1 Gold
-  int T2miPlp = -1;        // -1 none
+  int System = 0;      // 0 DVB-S, 1 DVB-S2
+  int Modulation = 1;  // 0 auto, 1 QPSK, 2 8PSK, 3 QAM16, 4 16APSK, 5 32APSK
+  int RollOff = 0;     // 0 0.35, 1 0.25, 2 0.20, 3 auto
+  int Pilot = 2;       // 2 auto
+  int StreamId = -1;   // input stream id, -1 no filter
+  int PlsCode = 0;     // Gold code (a Root code is converted when read)
+  int PlsMode = 1;     // 1 Gold
+  int T2miPlp = -1;    // -1 none
   int T2miPid = 4096;
 };
 
@@ -42,9 +43,9 @@ struct LamedbTransponder {
   uint32_t Namespace = 0;
   uint32_t Tsid = 0;
   uint32_t Onid = 0;
-  char Kind = 's';              // frontend letter: s satellite, c cable, t terrestrial, a ATSC
-  SatelliteTuning Satellite;    // Kind 's'
-  std::string OtherTuning;      // other kinds: the decimal fields after the letter, as read
+  char Kind = 's';            // frontend letter: s satellite, c cable, t terrestrial, a ATSC
+  SatelliteTuning Satellite;  // Kind 's'
+  std::string OtherTuning;    // other kinds: the decimal fields after the letter, as read
 };
 
 struct LamedbService {
@@ -52,14 +53,14 @@ struct LamedbService {
   uint32_t Namespace = 0;
   uint32_t Tsid = 0;
   uint32_t Onid = 0;
-  int Type = 0;                 // service type, decimal in lamedb
-  uint32_t SourceId = 0;        // ATSC, else 0
-  std::string Name;             // bytes of the name line
-  std::string Provider;         // bytes of the provider
+  int Type = 0;                                      // service type, decimal in lamedb
+  uint32_t SourceId = 0;                             // ATSC, else 0
+  std::string Name;                                  // bytes of the name line
+  std::string Provider;                              // bytes of the provider
   std::vector<std::pair<int, uint32_t>> CachedPids;  // (cache id, value), ascending id
-  std::vector<uint32_t> Caids;  // CA system ids, file order
+  std::vector<uint32_t> Caids;                       // CA system ids, file order
   uint32_t Flags = 0;
-  std::string OtherData;        // data items the receiver's writer does not know (",a:..."), as read
+  std::string OtherData;  // data items the receiver's writer does not know (",a:..."), as read
 };
 
 // Cache ids of the PIDs that a bouquet entry carries.
@@ -67,7 +68,9 @@ constexpr int kCacheVideoPid = 0, kCacheAudioPid = 1, kCacheTeletextPid = 2, kCa
               kCacheAc3Pid = 4;
 
 uint64_t TransponderKeyOf(uint32_t ns, uint32_t tsid, uint32_t onid);
-inline uint64_t TransponderKeyOf(const LamedbTransponder& t) { return TransponderKeyOf(t.Namespace, t.Tsid, t.Onid); }
+inline uint64_t TransponderKeyOf(const LamedbTransponder& t) {
+  return TransponderKeyOf(t.Namespace, t.Tsid, t.Onid);
+}
 uint64_t TransponderKeyOf(const LamedbService& s);
 
 // Key of a service as a bouquet line names it: type, sid, tsid, onid, namespace, source id.

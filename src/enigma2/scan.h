@@ -28,7 +28,8 @@ struct Scanner {
     return false;
   }
   void SkipSpace() {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n'))
+    while (pos < text.size() &&
+           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n'))
       ++pos;
   }
   bool Sign() {
@@ -40,12 +41,14 @@ struct Scanner {
     const size_t start = pos;
     SkipSpace();
     const bool negative = Sign();
-    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X') &&
-        pos + 2 < text.size() && HexDigitValue(text[pos + 2]) >= 0)
+    if (pos + 1 < text.size() && text[pos] == '0' &&
+        (text[pos + 1] == 'x' || text[pos + 1] == 'X') && pos + 2 < text.size() &&
+        HexDigitValue(text[pos + 2]) >= 0)
       pos += 2;
     uint32_t v = 0;
     const size_t digits = pos;
-    while (pos < text.size() && HexDigitValue(text[pos]) >= 0) v = v * 16 + static_cast<uint32_t>(HexDigitValue(text[pos++]));
+    while (pos < text.size() && HexDigitValue(text[pos]) >= 0)
+      v = v * 16 + static_cast<uint32_t>(HexDigitValue(text[pos++]));
     if (pos == digits) {
       pos = start;
       return false;

@@ -71,7 +71,8 @@ bool ParseServiceRef(std::string_view text, ServiceRef& ref) {
 std::string FormatServiceRef(const ServiceRef& ref) {
   char buffer[160];
   int n = std::snprintf(buffer, sizeof buffer, "%d:%d", ref.Type, ref.Flags);
-  for (uint32_t d : ref.Data) n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ":%X", d);
+  for (uint32_t d : ref.Data)
+    n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ":%X", d);
   std::string out(buffer, static_cast<size_t>(n));
   out += ':';
   out += EncodeRefText(ref.Path);
@@ -115,8 +116,12 @@ std::string BouquetFileOf(const ServiceRef& ref) {
 }
 
 bool IsMarker(const ServiceRef& ref) { return (ref.Flags & kRefFlagMarker) != 0; }
-bool IsSubBouquet(const ServiceRef& ref) { return !IsMarker(ref) && (ref.Flags & kRefFlagCanDescent) != 0; }
-bool IsDvbService(const ServiceRef& ref) { return ref.Type == 1 && ref.Flags == 0 && ref.Path.empty(); }
+bool IsSubBouquet(const ServiceRef& ref) {
+  return !IsMarker(ref) && (ref.Flags & kRefFlagCanDescent) != 0;
+}
+bool IsDvbService(const ServiceRef& ref) {
+  return ref.Type == 1 && ref.Flags == 0 && ref.Path.empty();
+}
 
 BouquetFileContent ParseBouquetFile(std::string_view bytes) {
   BouquetFileContent content;
@@ -151,7 +156,8 @@ BouquetFileContent ParseBouquetFile(std::string_view bytes) {
       describable = &content.Lines.back();
     } else if (line.substr(0, 12) == "#DESCRIPTION") {
       const size_t offset = line.size() > 12 && line[12] == ':' ? 14 : 13;
-      if (describable) describable->Ref.Name = std::string(line.substr(std::min(offset, line.size())));
+      if (describable)
+        describable->Ref.Name = std::string(line.substr(std::min(offset, line.size())));
       describable = nullptr;
     } else if (line.substr(0, 6) == "#NAME ") {
       content.Name = std::string(line.substr(6));

@@ -11,9 +11,9 @@
 // newer receivers is not taken apart.
 #pragma once
 
-#include <iterator>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,10 +62,10 @@ inline bool operator==(const BouquetLine& a, const BouquetLine& b) { return a.Re
 inline bool operator!=(const BouquetLine& a, const BouquetLine& b) { return !(a == b); }
 
 struct BouquetFileContent {
-  std::string Name;             // "#NAME"
+  std::string Name;  // "#NAME"
   bool HasName = false;
   std::vector<BouquetLine> Lines;
-  int SkippedLines = 0;         // references the receiver would not take
+  int SkippedLines = 0;  // references the receiver would not take
 };
 
 BouquetFileContent ParseBouquetFile(std::string_view bytes);

@@ -14,8 +14,8 @@ Text ReadTrimmedLine(WorkFileReader& reader) { return Trimmed(ReadWorkLine(reade
 // A service block's 13 field lines and its closing line.
 ServiceBlock ReadServiceBlock(WorkFileReader& reader) {
   ServiceBlock b;
-  for (Text* field : {&b.kind, &b.name, &b.country, &b.genre, &b.provider, &b.crypt, &b.sid, &b.video, &b.audio,
-                      &b.pmt, &b.pcr, &b.txt, &b.lastCell})
+  for (Text* field : {&b.kind, &b.name, &b.country, &b.genre, &b.provider, &b.crypt, &b.sid,
+                      &b.video, &b.audio, &b.pmt, &b.pcr, &b.txt, &b.lastCell})
     *field = ReadTrimmedLine(reader);
   ReadTrimmedLine(reader);  // "<---"
   return b;
@@ -46,8 +46,11 @@ void ParseReducedFile(const Text& reducedFile, const Text& name, const Text& pos
       valid = false;
       if (Contains(header, TXT("DVB-S"))) {
         switch (AddTransponder(header)) {
-          case TransponderResult::Created: valid = true; break;
-          case TransponderResult::Skipped: break;
+          case TransponderResult::Created:
+            valid = true;
+            break;
+          case TransponderResult::Skipped:
+            break;
           case TransponderResult::Failed:
             gui::ShowMessage(TXT("Transponder error."), header, gui::kMessageOk);
             break;

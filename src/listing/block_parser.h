@@ -8,7 +8,7 @@ enum class TransponderResult { Created, Skipped, Failed };
 
 // The 13 field lines of a service block, in the order of the block.
 struct ServiceBlock {
-  Text kind;      // "tv", "radio", "data", "feed" or empty
+  Text kind;  // "tv", "radio", "data", "feed" or empty
   Text name;
   Text country;
   Text genre;

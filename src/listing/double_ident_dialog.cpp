@@ -1,9 +1,9 @@
 // The question about two services with one service id in a transponder: a
 // small window of its own with its own wait loop, left only by its buttons.
 #include "listing/double_ident_dialog.h"
+#include "data/gadgets.h"
 #include "listing/htmllib.h"
 #include "platform/gui.h"
-#include "data/gadgets.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ int OpenDoubleIdentDialog(const Text& satellite, const Text& transponder, const 
                           const Text& service1, const Text& service2, int buttons[5]) {
   const int main = Gadgets.MainWindow;
   gui::UseWindow(main);  // the dialog belongs to the main window
-  const int window = gui::OpenWindow("DoubleIdentDialog", gui::WindowX(main), gui::WindowY(main),
-                                     400, 155, TXT("Double service ident within transponder"),
-                                     gui::kWindowDialog);
+  const int window =
+      gui::OpenWindow("DoubleIdentDialog", gui::WindowX(main), gui::WindowY(main), 400, 155,
+                      TXT("Double service ident within transponder"), gui::kWindowDialog);
   if (window == 0) return 0;
   gui::CreateTextLabel("SatelliteLabel", 10, 15, 100, 20, TXT("Satellite"));
   gui::CreateTextLabel("TransponderLabel", 10, 35, 100, 20, TXT("Transponder"));
@@ -56,7 +56,8 @@ int OpenDoubleIdentDialog(const Text& satellite, const Text& transponder, const 
 DoubleIdentChoice AskDoubleIdent(const Text& satellite, const Text& transponder, const Text& ident,
                                  const Text& service1, const Text& service2) {
   int buttons[kButtonCount] = {};
-  const int window = OpenDoubleIdentDialog(satellite, transponder, ident, service1, service2, buttons);
+  const int window =
+      OpenDoubleIdentDialog(satellite, transponder, ident, service1, service2, buttons);
   Listing.DoubleIdentDialog = window;
   // Without a window or its buttons nobody could answer: both services stay.
   bool usable = window != 0;

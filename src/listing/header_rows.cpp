@@ -5,11 +5,11 @@
 
 #include <initializer_list>
 
+#include "data/data_schema.h"
+#include "data/xml_defs.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/xml_doc.h"
-#include "data/xml_defs.h"
-#include "data/data_schema.h"
 
 using namespace listing_text;
 
@@ -42,7 +42,8 @@ Text RateCell(const Text& w, int start) {
 // The decimal digits at position start (from 1) of w; empty when none.
 Text DigitsAt(const Text& w, int start) {
   int end = start;
-  while (end >= 1 && end <= static_cast<int>(w.size()) && w[end - 1] >= Char('0') && w[end - 1] <= Char('9'))
+  while (end >= 1 && end <= static_cast<int>(w.size()) && w[end - 1] >= Char('0') &&
+         w[end - 1] <= Char('9'))
     ++end;
   return start >= 1 ? Mid(w, start, end - start) : Text();
 }
@@ -115,8 +116,10 @@ void ReduceTransponderHeader() {
   line += TXT(" - Beam: ") + CellText(beam, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
   line += TXT("  ") + CellText(system, {TXT("<TD"), TXT("</TD")});
   line += TXT(" (") + CellText(modulation, {TXT("<TD"), TXT("</TD")}) + TXT(")");
-  line += TXT(" - ") + CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" (") + CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")}) +
+  line += TXT(" - ") + CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("<A"),
+                                             TXT("</A"), TXT("</TD")});
+  line += TXT(" (") +
+          CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")}) +
           TXT(")");
   line += TXT(" - NID:") + IdCellText(nid);
   line += TXT(" - TID:") + IdCellText(tid);
@@ -136,7 +139,8 @@ TransponderResult AddTransponder(const Text& headerLine) {
   const Text polarization = Right(frequencyAndPolarization, 1);
   const Text frequency = Left(frequencyAndPolarization, length - 2);
 
-  xml::XmlNode* transponder = xml::AppendElement(l.CurrentSatellite, TextFromAscii(schema::kTransponder));
+  xml::XmlNode* transponder =
+      xml::AppendElement(l.CurrentSatellite, TextFromAscii(schema::kTransponder));
   if (!transponder) return TransponderResult::Failed;
   l.CurrentTransponder = transponder;
   l.TransponderSids.clear();
@@ -164,13 +168,13 @@ TransponderResult AddTransponder(const Text& headerLine) {
   SetDataAttribute(transponder, schema::kTid, Trim(tid));
 
   SetDataAttribute(transponder, schema::kMsys,
-                    Contains(w, TXT("DVB_S2"))  ? TXT("DVB-S2")
-                    : Contains(w, TXT("DVB_S")) ? TXT("DVB-S")
-                                                : TXT("***"));
-  SetDataAttribute(transponder, schema::kMtyp,
-                    Contains(w, TXT("QPSK"))   ? TXT("QPSK")
-                    : Contains(w, TXT("8PSK")) ? TXT("8PSK")
+                   Contains(w, TXT("DVB_S2"))  ? TXT("DVB-S2")
+                   : Contains(w, TXT("DVB_S")) ? TXT("DVB-S")
                                                : TXT("***"));
+  SetDataAttribute(transponder, schema::kMtyp,
+                   Contains(w, TXT("QPSK"))   ? TXT("QPSK")
+                   : Contains(w, TXT("8PSK")) ? TXT("8PSK")
+                                              : TXT("***"));
 
   const int modulationEnd = Find(w, TXT("PSK) - "), 1);
   const int modulation = Find(w, TXT("PSK"), 1);
@@ -199,7 +203,8 @@ TransponderResult AddTransponder(const Text& headerLine) {
 
 bool AddSatellite(const Text& name, const Text& position, const Text& url) {
   ListingState& l = Listing;
-  xml::XmlNode* satellite = xml::AppendElement(xml::RootElement(DownloadDoc), TextFromAscii(schema::kSatellite));
+  xml::XmlNode* satellite =
+      xml::AppendElement(xml::RootElement(DownloadDoc), TextFromAscii(schema::kSatellite));
   if (!satellite) return false;
   SetDataAttribute(satellite, schema::kName, name);
   SetDataAttribute(satellite, schema::kPosition, position);

@@ -7,8 +7,8 @@
 
 #include "common/files.h"
 #include "common/leftover_files.h"
-#include "data/failure_messages.h"
 #include "data/data_schema.h"
+#include "data/failure_messages.h"
 #include "data/filter_lists.h"
 #include "data/folders.h"
 #include "data/gadgets.h"
@@ -99,7 +99,8 @@ void ForgetDownloadElements() {
 bool NewDownloadDoc() {
   ForgetDownloadElements();
   xml::CreateDocument(DownloadDoc);
-  return xml::AppendElement(xml::DocumentNode(DownloadDoc), TextFromAscii(schema::kDataRoot)) != nullptr;
+  return xml::AppendElement(xml::DocumentNode(DownloadDoc), TextFromAscii(schema::kDataRoot)) !=
+         nullptr;
 }
 
 bool SaveDownloadDoc(const Text& file, FileSet* set) {
@@ -126,8 +127,9 @@ Text SummaryText() {
 
 namespace {
 
-const Char* const kDownloadFiles[] = {TXT("orbvane.xml"), TXT("transponders.xml"), TXT("country.xml"),
-                                      TXT("genre.xml"),   TXT("provider.xml"),     TXT("language.xml")};
+const Char* const kDownloadFiles[] = {TXT("orbvane.xml"),  TXT("transponders.xml"),
+                                      TXT("country.xml"),  TXT("genre.xml"),
+                                      TXT("provider.xml"), TXT("language.xml")};
 
 void RemoveLeftoversOfEarlierRuns() {
   RemoveLeftoverWorkFiles(kWorkFolder);
@@ -214,8 +216,8 @@ int DownloadSatellites(int, int, int, int) {
   NewDownloadDoc();
   ResetCounters();
 
-  Folders.OutputFolder = WithTrailingSeparator(
-      gui::FolderRequester(TXT("Select the directory to store all files in."), Folders.OutputFolder));
+  Folders.OutputFolder = WithTrailingSeparator(gui::FolderRequester(
+      TXT("Select the directory to store all files in."), Folders.OutputFolder));
   if (Folders.OutputFolder.empty()) return 0;
   CreateOutputSubfolders();
   RemoveLeftoversOfEarlierRuns();

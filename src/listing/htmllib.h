@@ -44,7 +44,8 @@ struct TextHash {
 using TextSet = std::unordered_set<Text, TextHash, std::equal_to<>>;
 
 struct ServiceAttributeKeys {
-  xml::NameKey service, type, name, country, genre, provider, crypt, sid, vpid, audioAc3, audio, pmt, pcr, txt;
+  xml::NameKey service, type, name, country, genre, provider, crypt, sid, vpid, audioAc3, audio,
+      pmt, pcr, txt;
 };
 
 struct ListingState {

@@ -75,10 +75,9 @@ void WriteListFiles(int statusGadget, const Text& folder, FileSet* set) {
                 NameLines("genre", l.GenreNames), set);
 
   gui::SetText(statusGadget, TXT("Creating provider.xml"));
-  std::stable_sort(l.ProviderTable.begin(), l.ProviderTable.end(),
-                   [](const ProviderRecord& a, const ProviderRecord& b) {
-                     return SortsBefore(a.name, b.name);
-                   });
+  std::stable_sort(
+      l.ProviderTable.begin(), l.ProviderTable.end(),
+      [](const ProviderRecord& a, const ProviderRecord& b) { return SortsBefore(a.name, b.name); });
   l.ProviderByKey.clear();
   for (size_t i = 0; i < l.ProviderTable.size(); ++i)
     l.ProviderByKey.emplace(l.ProviderTable[i].key, i);
@@ -88,10 +87,9 @@ void WriteListFiles(int statusGadget, const Text& folder, FileSet* set) {
                 NameLines("provider", providerNames), set);
 
   gui::SetText(statusGadget, TXT("Creating language.xml"));
-  std::stable_sort(l.LanguageTable.begin(), l.LanguageTable.end(),
-                   [](const LanguageRecord& a, const LanguageRecord& b) {
-                     return SortsBefore(a.name, b.name);
-                   });
+  std::stable_sort(
+      l.LanguageTable.begin(), l.LanguageTable.end(),
+      [](const LanguageRecord& a, const LanguageRecord& b) { return SortsBefore(a.name, b.name); });
   std::vector<std::string> languageLines;
   for (const LanguageRecord& record : l.LanguageTable)
     if (!HasCharacterReference(record.name) && !HasCharacterReference(record.abbreviation))
@@ -114,17 +112,20 @@ void DeriveCountries() {
   // Foreign elements, told once at the end.
   MessageTally strangers;
   StartForeignElementTally(strangers);
-  WalkDataFile(xml::RootElement(DownloadDoc), [&strangers](DataElement kind,
-                                                                             xml::XmlNode* node) {
+  WalkDataFile(xml::RootElement(DownloadDoc), [&strangers](DataElement kind, xml::XmlNode* node) {
     switch (kind) {
-      case DataElement::Satellite: gui::PollEvent(); break;
-      case DataElement::Transponder: break;
+      case DataElement::Satellite:
+        gui::PollEvent();
+        break;
+      case DataElement::Transponder:
+        break;
       case DataElement::Service:
         if (Trim(DataAttribute(node, schema::kCountry)).empty())
           SetDataAttribute(node, schema::kCountry,
                            ProviderCountry(Trim(DataAttribute(node, schema::kProvider))));
         break;
-      default: NoteForeignElement(strangers, kind, node);
+      default:
+        NoteForeignElement(strangers, kind, node);
     }
   });
   ShowTally(strangers);

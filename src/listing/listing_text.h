@@ -35,7 +35,9 @@ inline bool EndsWith(TextView s, TextView suffix) {
 
 inline int Count(TextView s, TextView pattern) {
   int count = 0;
-  for (size_t at = FindIn(s, pattern); at != TextView::npos; at = FindIn(s, pattern, at + pattern.size())) ++count;
+  for (size_t at = FindIn(s, pattern); at != TextView::npos;
+       at = FindIn(s, pattern, at + pattern.size()))
+    ++count;
   return count;
 }
 

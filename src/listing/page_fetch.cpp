@@ -30,7 +30,8 @@ long long PageSize(const Text& path) {
 // The window stays painted during the wait; events taken are dropped.
 void WaitBeforeRetry() {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(Listing.RetryWaitMilliseconds);
+  const Clock::time_point end =
+      Clock::now() + std::chrono::milliseconds(Listing.RetryWaitMilliseconds);
   while (Clock::now() < end) {
     gui::PollEvent();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());

@@ -6,10 +6,10 @@
 
 #include "common/encoding.h"
 #include "common/files.h"
+#include "data/failure_messages.h"
 #include "listing/htmllib.h"
 #include "listing/listing_text.h"
 #include "platform/gui.h"
-#include "data/failure_messages.h"
 
 using namespace listing_text;
 
@@ -94,7 +94,8 @@ Text CopyWantedTables(TextView page) {
     const TextView line = page.substr(begin, end - begin);
     begin = end;
     if (begin < page.size()) {
-      if (page[begin] == Char('\r') && begin + 1 < page.size() && page[begin + 1] == Char('\n')) ++begin;
+      if (page[begin] == Char('\r') && begin + 1 < page.size() && page[begin + 1] == Char('\n'))
+        ++begin;
       ++begin;
     }
 
@@ -103,7 +104,8 @@ Text CopyWantedTables(TextView page) {
     work = current;
     // The full service table tag holds the service table marker.
     if (Contains(work, kHeaderTableMarker) || Contains(work, kServiceTableMarker)) {
-      if (depth > 0) ComplainOnce(l.TableNotFinishedShown, TXT("HTML error ?"), TXT("Table not finished."));
+      if (depth > 0)
+        ComplainOnce(l.TableNotFinishedShown, TXT("HTML error ?"), TXT("Table not finished."));
       outside = false;
     }
     if (outside) continue;

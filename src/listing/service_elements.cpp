@@ -37,10 +37,10 @@ const ServiceAttributeKeys& ServiceKeysOf(const xml::XmlNode* node) {
   if (!k.type.name) {
     // Any node of the document will do.
     auto key = [node](const char* name) { return xml::InternName(node, name); };
-    k = ServiceAttributeKeys{key(schema::kService),  key(schema::kType),     key(schema::kName),
-                             key(schema::kCountry),  key(schema::kGenre),    key(schema::kProvider),
-                             key(schema::kCrypt),    key(schema::kSid),      key(schema::kVpid),
-                             key(schema::kAudioAc3), key(schema::kAudio),    key(schema::kPmt),
+    k = ServiceAttributeKeys{key(schema::kService),  key(schema::kType),  key(schema::kName),
+                             key(schema::kCountry),  key(schema::kGenre), key(schema::kProvider),
+                             key(schema::kCrypt),    key(schema::kSid),   key(schema::kVpid),
+                             key(schema::kAudioAc3), key(schema::kAudio), key(schema::kPmt),
                              key(schema::kPcr),      key(schema::kTxt)};
   }
   return k;
@@ -112,7 +112,8 @@ void AddService(ServiceBlock b) {
   ListingState& l = Listing;
   // The page's character references first, so that every rule below (and
   // the question about a double service id) sees the text as shown.
-  for (Text* field : {&b.name, &b.country, &b.genre, &b.provider, &b.crypt}) DecodeCharacterReferences(*field);
+  for (Text* field : {&b.name, &b.country, &b.genre, &b.provider, &b.crypt})
+    DecodeCharacterReferences(*field);
 
   // A service id the transponder already holds: the user decides. A missing
   // service id is no id: such services are all kept, nothing is asked.
@@ -125,14 +126,14 @@ void AddService(ServiceBlock b) {
     // Unticked, nothing is asked and no row is lost.
     DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
     if (Listing.Options.AskDoubleIdents) {
-      choice = AskDoubleIdent(
-          DataAttribute(l.CurrentSatellite, schema::kName),
-          DataAttribute(l.CurrentTransponder, schema::kFrequency) +
-              DataAttribute(l.CurrentTransponder, schema::kPolarization),
-          DataAttribute(first, schema::kSid), firstName, b.name);
+      choice = AskDoubleIdent(DataAttribute(l.CurrentSatellite, schema::kName),
+                              DataAttribute(l.CurrentTransponder, schema::kFrequency) +
+                                  DataAttribute(l.CurrentTransponder, schema::kPolarization),
+                              DataAttribute(first, schema::kSid), firstName, b.name);
     }
     switch (choice) {
-      case DoubleIdentChoice::KeepFirst: return;
+      case DoubleIdentChoice::KeepFirst:
+        return;
       case DoubleIdentChoice::MergeTwoIntoOne:
         SetDataAttribute(first, schema::kName, firstName + TXT("/") + b.name);
         return;
@@ -140,8 +141,11 @@ void AddService(ServiceBlock b) {
         b.name = b.name + TXT("/") + firstName;
         target = first;
         break;
-      case DoubleIdentChoice::KeepSecond: target = first; break;
-      case DoubleIdentChoice::KeepBoth: break;
+      case DoubleIdentChoice::KeepSecond:
+        target = first;
+        break;
+      case DoubleIdentChoice::KeepBoth:
+        break;
     }
   }
 
@@ -204,7 +208,8 @@ void AddService(ServiceBlock b) {
   ReplaceIn(provider, TXT("&"), TXT("_"));
   RemoveIn(provider, TXT("<"));
   RemoveIn(provider, TXT(">"));
-  xml::SetAttribute(target, keys.provider, provider.empty() ? provider : RegisterProvider(provider, b.country));
+  xml::SetAttribute(target, keys.provider,
+                    provider.empty() ? provider : RegisterProvider(provider, b.country));
 
   xml::SetAttribute(target, keys.crypt, NormaliseEncryption(b.crypt));
   xml::SetAttribute(target, keys.sid, b.sid);

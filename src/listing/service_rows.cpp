@@ -26,7 +26,8 @@ Text IdCell(Text cell) {
 
 Text KindOf(bool feedRow, const Text& pictureCell) {
   if (feedRow) return TXT("feed");
-  if (Contains(pictureCell, TXT("zap.gif")) || Contains(pictureCell, TXT("/tv.gif"))) return TXT("tv");
+  if (Contains(pictureCell, TXT("zap.gif")) || Contains(pictureCell, TXT("/tv.gif")))
+    return TXT("tv");
   if (Contains(pictureCell, TXT("radio.gif"))) return TXT("radio");
   if (Contains(pictureCell, TXT("/data.gif"))) return TXT("data");
   return Text();
@@ -118,7 +119,8 @@ Text ReduceServiceTable(const Text& lineBefore) {
   while (line != TXT("</TABLE>")) {
     if (AtEndOfWorkFile(Listing.TempFileIn)) break;
     line = Trimmed(ReadWorkLine(Listing.TempFileIn));
-    if (BeginsWith(line, TXT("<TR")) && Find(line, TXT("TD class="), 5) > 0) line = ReduceServiceRow(line);
+    if (BeginsWith(line, TXT("<TR")) && Find(line, TXT("TD class="), 5) > 0)
+      line = ReduceServiceRow(line);
   }
   return line;
 }

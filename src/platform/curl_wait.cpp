@@ -7,8 +7,7 @@
 namespace net {
 
 CURLcode RunTransferWithPump(CURLM* multi, CURL* easy, const PumpHook& pump, int intervalMs,
-                             const TransferProgress& (*progress)(void* context),
-                             void* context) {
+                             const TransferProgress& (*progress)(void* context), void* context) {
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   using Clock = std::chrono::steady_clock;
   const auto interval = std::chrono::milliseconds(std::clamp(intervalMs, 1, 100));

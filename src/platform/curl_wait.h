@@ -13,7 +13,6 @@ namespace net {
 // result code. pump (when set) is called at most every intervalMs and never
 // less often than every 100 ms while the transfer runs.
 CURLcode RunTransferWithPump(CURLM* multi, CURL* easy, const PumpHook& pump, int intervalMs,
-                             const TransferProgress& (*progress)(void* context),
-                             void* context);
+                             const TransferProgress& (*progress)(void* context), void* context);
 
 }  // namespace net

@@ -20,7 +20,8 @@
 bool WriteBytesDurably(const std::filesystem::path& path, const std::string& bytes,
                        std::string& reason, FileReaders readers) {
   const bool ownerOnly = readers == FileReaders::OwnerOnly;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
   if (fd < 0) {
     reason = std::strerror(errno);
     return false;

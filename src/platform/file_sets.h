@@ -12,7 +12,7 @@
 struct FileSet {
   std::vector<Text> paths;  // written beside their place, waiting
   bool failed = false;
-  Text failedPath;          // the first file that could not be written
+  Text failedPath;  // the first file that could not be written
 };
 
 // Writes path + ".new"; after a failure the set takes no more files.

@@ -64,8 +64,10 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   } else if (type == CURLINFO_HEADER_IN) {
     s.lastReply = TrimLineEnd(std::string(data, size));
     if (s.lastCommand == "AUTH" && s.lastReply.size() >= 3) {
-      if (s.lastReply.compare(0, 3, "234") == 0) s.security = FtpSecurity::kTls;
-      else if (s.lastReply[0] == '4' || s.lastReply[0] == '5') s.security = FtpSecurity::kPlain;
+      if (s.lastReply.compare(0, 3, "234") == 0)
+        s.security = FtpSecurity::kTls;
+      else if (s.lastReply[0] == '4' || s.lastReply[0] == '5')
+        s.security = FtpSecurity::kPlain;
     }
   }
   return 0;
@@ -213,13 +215,15 @@ int ReplyCode(const std::string& reply) {
 std::string Reason(const FtpSessionState& s, CURLcode code, const std::string& what) {
   const std::string reply = s.lastReply.empty() ? "" : " (" + s.lastReply + ")";
   const int replyCode = ReplyCode(s.lastReply);
-  if (s.localFailed) return std::string("cannot use the local file: ") + std::strerror(s.localErrno);
+  if (s.localFailed)
+    return std::string("cannot use the local file: ") + std::strerror(s.localErrno);
   if (s.tooLarge) return "the folder listing is larger than the bound";
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return "the receiver's name is not known (" + s.hostPort + ")";
     case CURLE_COULDNT_CONNECT:
-      return "cannot connect to " + s.hostPort + ": the connection was refused or the receiver "
+      return "cannot connect to " + s.hostPort +
+             ": the connection was refused or the receiver "
              "is not reachable";
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_FTP_ACCEPT_TIMEOUT:
@@ -235,8 +239,7 @@ std::string Reason(const FtpSessionState& s, CURLcode code, const std::string& w
   if (code == CURLE_REMOTE_FILE_NOT_FOUND || (replyCode == 550 && s.lastCommand == "RETR") ||
       (replyCode == 550 && s.lastCommand == "SIZE"))
     return "the file " + what + " does not exist on the receiver" + reply;
-  if (code == CURLE_QUOTE_ERROR)
-    return "the receiver refused the command " + s.lastCommand + reply;
+  if (code == CURLE_QUOTE_ERROR) return "the receiver refused the command " + s.lastCommand + reply;
   if (code == CURLE_WRITE_ERROR || code == CURLE_READ_ERROR)
     return "a local file could not be used";
   std::string text = s.message[0] ? s.message : curl_easy_strerror(code);
@@ -392,9 +395,9 @@ bool FtpDownloadFile(FtpSession& session, const Text& remotePath, const Text& lo
   s.file = nullptr;
   std::string reason;
   if (code != CURLE_OK) {
-    reason = s.localFailed ? "cannot write the file " + part.string() + ": " +
-                                 std::strerror(s.localErrno)
-                           : Reason(s, code, path);
+    reason = s.localFailed
+                 ? "cannot write the file " + part.string() + ": " + std::strerror(s.localErrno)
+                 : Reason(s, code, path);
   } else if (!closed) {
     reason = "cannot write the file " + part.string() + ": " + std::strerror(closeErrno);
   } else {
@@ -448,14 +451,14 @@ bool FtpUploadFile(FtpSession& session, const Text& localPath, const Text& remot
   std::fclose(s.file);
   s.file = nullptr;
   if (code == CURLE_OK) return true;
-  const std::string reason = s.localFailed ? "cannot read the file " + source.string() + ": " +
-                                                 std::strerror(s.localErrno)
-                                           : Reason(s, code, path);
+  const std::string reason =
+      s.localFailed ? "cannot read the file " + source.string() + ": " + std::strerror(s.localErrno)
+                    : Reason(s, code, path);
   errorText = Failure(s, "Uploading", path, reason);
   // A temporary file the server took in part is removed; the target was not
   // touched. A server that cannot be reached is not asked.
-  const bool reached = s.lastCommand == "STOR" || s.lastCommand == "RNFR" ||
-                       s.lastCommand == "RNTO";
+  const bool reached =
+      s.lastCommand == "STOR" || s.lastCommand == "RNFR" || s.lastCommand == "RNTO";
   if (reached && code != CURLE_OPERATION_TIMEDOUT) {
     Text ignored;
     FtpDeleteFile(session, Utf8ToText(temporary), pump, ignored);

@@ -9,8 +9,8 @@
 // nothing of the program runs inside them. WaitEvent blocks for the next event;
 // PollEvent takes one pending event without waiting (long work calls it to keep
 // the window painted and drops what it gets); it lets the toolkit work at most
-// once per screen frame, so calling it per item of long work is cheap. The two exceptions are callbacks
-// that need an answer at once: the drag callback and the label-edit callback.
+// once per screen frame, so calling it per item of long work is cheap. The two exceptions are
+// callbacks that need an answer at once: the drag callback and the label-edit callback.
 //
 // Handles: windows and gadgets share one space of positive integers; 0 is none.
 // Rows and tree items count from 0; tree items by their flat display index (a
@@ -37,13 +37,13 @@ enum EventKind : int {
 
 enum EventType : int {
   kEventTypeNone = 0,
-  kLeftClick = 1,        // buttons, check boxes, list and tree clicks
+  kLeftClick = 1,  // buttons, check boxes, list and tree clicks
   kRightClick = 2,
   kLeftDoubleClick = 3,
-  kDragStart = 4,        // trees: the user began to drag an item
-  kChange = 5,           // tab panels, drop-down lists, a row's check box, the
-                         // text of a text-entry gadget changed by the user
-  kEnter = 6,            // text-entry gadgets: the user pressed Enter
+  kDragStart = 4,  // trees: the user began to drag an item
+  kChange = 5,     // tab panels, drop-down lists, a row's check box, the
+                   // text of a text-entry gadget changed by the user
+  kEnter = 6,      // text-entry gadgets: the user pressed Enter
 };
 
 struct Event {
@@ -63,10 +63,10 @@ enum MessageAnswer : int { kAnswerOk = 1, kAnswerYes = 2, kAnswerNo = 3 };
 
 // Window flags.
 enum WindowFlags : int {
-  kWindowCentered = 1,  // centred on the screen, else placed at x, y
-  kWindowDialog = 2,    // a dialog that the program waits on with its own loop
-  kWindowResizable = 4, // the user may make it larger, never smaller than its
-                        // designed (opening) size; gadgets follow their growth
+  kWindowCentered = 1,   // centred on the screen, else placed at x, y
+  kWindowDialog = 2,     // a dialog that the program waits on with its own loop
+  kWindowResizable = 4,  // the user may make it larger, never smaller than its
+                         // designed (opening) size; gadgets follow their growth
 };
 
 // Text-entry gadget flags.
@@ -114,8 +114,8 @@ void Shutdown();
 // A window with an inner size, a title bar and a close box; resizable only
 // with kWindowResizable.
 // Gadgets created afterwards go into it. name identifies it to tests.
-int OpenWindow(const char* name, int x, int y, int innerWidth, int innerHeight,
-               const Text& title, int flags);
+int OpenWindow(const char* name, int x, int y, int innerWidth, int innerHeight, const Text& title,
+               int flags);
 void CloseWindow(int window);
 bool IsWindow(int window);
 // Makes the window the container of gadgets created from now on.
@@ -159,8 +159,7 @@ int CreatePictureBox(const char* name, int x, int y, int w, int h);
 
 // A one-line text entry; flags from StringFlags. The user's edits send kChange,
 // Enter sends kEnter; GetText and SetText (no event) hold its text.
-int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text,
-                       int flags);
+int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text, int flags);
 // A grey hint that an empty text entry shows (no text of its own).
 void SetStringHint(int gadget, const Text& hint);
 // A progress bar, empty at first: GetState is its value; SetText sets the

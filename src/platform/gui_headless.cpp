@@ -16,24 +16,46 @@
 namespace {
 
 enum class Kind {
-  Window, Panel, CheckList, IconList, Tree, CheckBox, Button, Combo, TextLabel, Picture, String,
+  Window,
+  Panel,
+  CheckList,
+  IconList,
+  Tree,
+  CheckBox,
+  Button,
+  Combo,
+  TextLabel,
+  Picture,
+  String,
   Progress
 };
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Window: return "window";
-    case Kind::Panel: return "panel";
-    case Kind::CheckList: return "checklist";
-    case Kind::IconList: return "iconlist";
-    case Kind::Tree: return "tree";
-    case Kind::CheckBox: return "checkbox";
-    case Kind::Button: return "button";
-    case Kind::Combo: return "combo";
-    case Kind::TextLabel: return "text";
-    case Kind::Picture: return "picture";
-    case Kind::String: return "string";
-    case Kind::Progress: return "progress";
+    case Kind::Window:
+      return "window";
+    case Kind::Panel:
+      return "panel";
+    case Kind::CheckList:
+      return "checklist";
+    case Kind::IconList:
+      return "iconlist";
+    case Kind::Tree:
+      return "tree";
+    case Kind::CheckBox:
+      return "checkbox";
+    case Kind::Button:
+      return "button";
+    case Kind::Combo:
+      return "combo";
+    case Kind::TextLabel:
+      return "text";
+    case Kind::Picture:
+      return "picture";
+    case Kind::String:
+      return "string";
+    case Kind::Progress:
+      return "progress";
   }
   return "?";
 }
@@ -51,25 +73,25 @@ struct Widget {
   int handle = 0;
   std::string name;
   Kind kind = Kind::Window;
-  int window = 0;       // owning window (itself for a window)
-  int parent = 0;       // panel holding it, 0 when directly in the window
-  int parentTab = -1;   // tab of that panel
+  int window = 0;      // owning window (itself for a window)
+  int parent = 0;      // panel holding it, 0 when directly in the window
+  int parentTab = -1;  // tab of that panel
   int x = 0, y = 0, w = 0, h = 0;
-  gui::Rect designed;   // the rectangle it was created with
+  gui::Rect designed;  // the rectangle it was created with
   gui::Growth growth;
-  int flags = 0;        // windows: WindowFlags; text entries: StringFlags
-  int maximum = 0;      // progress bars
-  int shownItem = -1;   // trees: item last brought into view
-  Text text;            // label, title or text
-  int state = 0;        // tick, tab, choice or picture
-  int current = -1;     // current row or item of lists and trees
+  int flags = 0;       // windows: WindowFlags; text entries: StringFlags
+  int maximum = 0;     // progress bars
+  int shownItem = -1;  // trees: item last brought into view
+  Text text;           // label, title or text
+  int state = 0;       // tick, tab, choice or picture
+  int current = -1;    // current row or item of lists and trees
   bool hidden = false;
   bool defaultStyle = false;
   bool acceptsDrop = false;
   bool labelEditing = false;
-  int batchDepth = 0;   // trees: open BeginTreeBatch calls
+  int batchDepth = 0;  // trees: open BeginTreeBatch calls
   std::vector<Text> columnTitles;
-  std::vector<Row> rows;   // rows, tree items, combo items, tabs (column 0)
+  std::vector<Row> rows;  // rows, tree items, combo items, tabs (column 0)
   gui::LabelEditCallback labelEditCallback = nullptr;
 };
 
@@ -172,12 +194,23 @@ std::string Quote(const Text& text) {
   std::string out = "\"";
   for (char c : TextToUtf8(text)) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -257,9 +290,9 @@ void ExitProgram(int code) { throw headless::ProgramExit{code}; }
 int OpenWindow(const char* name, int x, int y, int innerWidth, int innerHeight, const Text& title,
                int flags) {
   const bool centred = (flags & kWindowCentered) != 0;
-  const int handle = AddWidget(name, Kind::Window, Container{}, centred ? (1024 - innerWidth) / 2 : x,
-                               centred ? (768 - innerHeight) / 2 : y, innerWidth, innerHeight,
-                               title, flags);
+  const int handle =
+      AddWidget(name, Kind::Window, Container{}, centred ? (1024 - innerWidth) / 2 : x,
+                centred ? (768 - innerHeight) / 2 : y, innerWidth, innerHeight, title, flags);
   S.current = Container{handle, 0, -1};
   S.panelStack.clear();
   return handle;
@@ -392,8 +425,7 @@ int CreatePictureBox(const char* name, int x, int y, int w, int h) {
   return NewWidget(name, Kind::Picture, x, y, w, h, Text());
 }
 
-int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text,
-                       int flags) {
+int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text, int flags) {
   const int handle = NewWidget(name, Kind::String, x, y, w, h, text);
   if (Widget* s = Find(handle)) s->flags = flags;
   return handle;
@@ -464,14 +496,18 @@ int GetState(int gadget) {
   if (!w) return -1;
   switch (w->kind) {
     case Kind::CheckList:
-    case Kind::IconList: return FirstHighlighted(*w);
-    case Kind::Tree: return w->current;
+    case Kind::IconList:
+      return FirstHighlighted(*w);
+    case Kind::Tree:
+      return w->current;
     case Kind::CheckBox:
     case Kind::Panel:
     case Kind::Combo:
     case Kind::Picture:
-    case Kind::Progress: return w->state;
-    default: return 0;
+    case Kind::Progress:
+      return w->state;
+    default:
+      return 0;
   }
 }
 
@@ -481,8 +517,12 @@ void SetState(int gadget, int value) {
   switch (w->kind) {
     case Kind::CheckList:
     case Kind::IconList:
-    case Kind::Tree: SetCurrentRow(*w, value); break;
-    case Kind::CheckBox: w->state = value ? 1 : 0; break;
+    case Kind::Tree:
+      SetCurrentRow(*w, value);
+      break;
+    case Kind::CheckBox:
+      w->state = value ? 1 : 0;
+      break;
     case Kind::Panel:
       if (value >= 0 && value < static_cast<int>(w->rows.size())) w->state = value;
       break;
@@ -492,7 +532,8 @@ void SetState(int gadget, int value) {
     case Kind::Picture:
       w->state = (value > 0 && value <= static_cast<int>(S.pictures.size())) ? value : 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -797,7 +838,8 @@ void QueueDialogAnswer(const std::string& gadgetName) { S.dialogAnswers.push_bac
 
 std::vector<std::string> UnusedAnswers() {
   std::vector<std::string> out;
-  for (const Text& t : S.fileAnswers) out.push_back("file " + (t.empty() ? "cancel" : TextToUtf8(t)));
+  for (const Text& t : S.fileAnswers)
+    out.push_back("file " + (t.empty() ? "cancel" : TextToUtf8(t)));
   for (const Text& t : S.folderAnswers)
     out.push_back("folder " + (t.empty() ? "cancel" : TextToUtf8(t)));
   for (bool yes : S.yesNoAnswers) out.push_back(yes ? "yes" : "no");
@@ -806,7 +848,9 @@ std::vector<std::string> UnusedAnswers() {
 }
 
 const std::vector<DialogRecord>& DialogLog() { return S.log; }
-void SetDialogHook(std::function<void(const DialogRecord&)> hook) { S.dialogHook = std::move(hook); }
+void SetDialogHook(std::function<void(const DialogRecord&)> hook) {
+  S.dialogHook = std::move(hook);
+}
 void SetEventPump(std::function<bool()> pump) { S.pump = std::move(pump); }
 void SetPollHook(std::function<void()> hook) { S.pollHook = std::move(hook); }
 

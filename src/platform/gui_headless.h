@@ -29,7 +29,7 @@ struct ScriptFailure {
 
 // One message box or requester as it happened.
 struct DialogRecord {
-  std::string kind;    // "message", "question", "open-file", "save-file", "folder", "dialog"
+  std::string kind;  // "message", "question", "open-file", "save-file", "folder", "dialog"
   Text title;
   Text text;           // message text, proposed file or initial folder
   std::string answer;  // "OK", "Yes", "No", a path, "cancel" or a gadget name
@@ -89,10 +89,10 @@ size_t PendingEvents();
 // the only highlighted and the current one first; a left click on a check box
 // toggles it first.
 void UserClick(int gadget, int type, int row = -1);
-void UserTick(int gadget, int row, bool on);            // no event
+void UserTick(int gadget, int row, bool on);                   // no event
 void UserHighlight(int gadget, const std::vector<int>& rows);  // no event; empty: none
-void UserChooseTab(int panel, int tab);                 // then kChange
-void UserChoose(int combo, int item);                   // then kChange
+void UserChooseTab(int panel, int tab);                        // then kChange
+void UserChoose(int combo, int item);                          // then kChange
 void UserShift(bool down);
 // The user types text into a text-entry gadget, replacing its text: kChange.
 void UserEnterText(int gadget, const Text& text);

@@ -135,7 +135,8 @@ QString FileFilterToQt(const Text& filter) {
     const QStringList fields = given.split(QLatin1Char('|'));
     for (qsizetype i = 0; i < fields.size(); i += 2) {
       const QString description = fields[i].trimmed();
-      const QString pattern = i + 1 < fields.size() ? patterns(fields[i + 1]) : patterns(description);
+      const QString pattern =
+          i + 1 < fields.size() ? patterns(fields[i + 1]) : patterns(description);
       if (pattern.isEmpty()) continue;
       filters << (description.isEmpty() ? pattern : description) + QStringLiteral(" (") + pattern +
                      QLatin1Char(')');
@@ -164,7 +165,8 @@ void LayOut(int window) {
     Record& r = s.records[h];
     if (r.kind == kKindNone || r.kind == kKindWindow || r.window != window || !r.widget) continue;
     const gui::Rect g = gui::GrownRect(r.designed, r.growth, extraW, extraH);
-    if (r.widget->geometry() != QRect(g.x, g.y, g.w, g.h)) r.widget->setGeometry(g.x, g.y, g.w, g.h);
+    if (r.widget->geometry() != QRect(g.x, g.y, g.w, g.h))
+      r.widget->setGeometry(g.x, g.y, g.w, g.h);
     if (r.kind == kKindCheckList) {
       static_cast<QTreeWidget*>(r.widget.data())
           ->setColumnWidth(0, r.designedColumnWidth + g.w - r.designed.w);
@@ -326,7 +328,8 @@ QString RequesterStart(const Text& proposed) {
 
 // Requesters are Qt's own dialogs, the same on every desktop (a path can be
 // typed into their file name field). Qt does not change the working folder,
-// but a dialog of the platform might; the folder is put back so that relative paths keep their meaning.
+// but a dialog of the platform might; the folder is put back so that relative paths keep their
+// meaning.
 void RestoreWorkingFolder(const QString& folder) {
   if (QDir::currentPath() != folder) QDir::setCurrent(folder);
 }
@@ -658,15 +661,15 @@ int CreatePictureBox(const char* name, int x, int y, int w, int h) {
   return AddGadget(handle, kKindPicture, name, label, x, y, w, h);
 }
 
-int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text,
-                       int flags) {
+int CreateStringGadget(const char* name, int x, int y, int w, int h, const Text& text, int flags) {
   QWidget* parent = Container();
   if (!parent) return 0;
   const int handle = NewHandle();
   auto* line = new QLineEdit(ToQString(text), parent);
   if (flags & kStringPassword) line->setEchoMode(QLineEdit::Password);
   // textEdited comes from the user only, not from SetText.
-  QObject::connect(line, &QLineEdit::textEdited, [handle](const QString&) { Push(handle, kChange); });
+  QObject::connect(line, &QLineEdit::textEdited,
+                   [handle](const QString&) { Push(handle, kChange); });
   QObject::connect(line, &QLineEdit::returnPressed, [handle]() { Push(handle, kEnter); });
   return AddGadget(handle, kKindString, name, line, x, y, w, h);
 }
@@ -1027,8 +1030,9 @@ Text GetItemText(int gadget, int index, int column) {
     }
     case kKindCombo: {
       auto* combo = static_cast<QComboBox*>(r->widget.data());
-      return index >= 0 && index < combo->count() && column == 0 ? FromQString(combo->itemText(index))
-                                                                  : Text();
+      return index >= 0 && index < combo->count() && column == 0
+                 ? FromQString(combo->itemText(index))
+                 : Text();
     }
     case kKindPanel: {
       auto* tabs = static_cast<QTabWidget*>(r->widget.data());
@@ -1052,7 +1056,8 @@ void SetItemText(int gadget, int index, const Text& text, int column) {
       }
       break;
     case kKindIconList:
-      if (QListWidgetItem* row = IconRow(*r, index); row && column == 0) row->setText(ToQString(text));
+      if (QListWidgetItem* row = IconRow(*r, index); row && column == 0)
+        row->setText(ToQString(text));
       break;
     case kKindTree:
       if (Item* item = TreeItem(*r, index); item && column == 0) item->setText(0, ToQString(text));
@@ -1197,10 +1202,9 @@ int ShowMessage(const Text& title, const Text& text, int flags) {
 Text OpenFileRequester(const Text& title, const Text& proposedFile, const Text& filter) {
   if (!S().app) return Text();
   const QString folder = QDir::currentPath();
-  const QString path = QFileDialog::getOpenFileName(DialogParent(), ToQString(title),
-                                                    RequesterStart(proposedFile),
-                                                    FileFilterToQt(filter), nullptr,
-                                                    QFileDialog::DontUseNativeDialog);
+  const QString path = QFileDialog::getOpenFileName(
+      DialogParent(), ToQString(title), RequesterStart(proposedFile), FileFilterToQt(filter),
+      nullptr, QFileDialog::DontUseNativeDialog);
   RestoreWorkingFolder(folder);
   return FromQString(path);
 }
@@ -1209,11 +1213,9 @@ Text SaveFileRequester(const Text& title, const Text& proposedFile, const Text& 
   if (!S().app) return Text();
   const QString folder = QDir::currentPath();
   // The program decides about replacing a file; the dialog does not ask.
-  const QString path = QFileDialog::getSaveFileName(DialogParent(), ToQString(title),
-                                                    RequesterStart(proposedFile),
-                                                    FileFilterToQt(filter), nullptr,
-                                                    QFileDialog::DontConfirmOverwrite |
-                                                        QFileDialog::DontUseNativeDialog);
+  const QString path = QFileDialog::getSaveFileName(
+      DialogParent(), ToQString(title), RequesterStart(proposedFile), FileFilterToQt(filter),
+      nullptr, QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
   RestoreWorkingFolder(folder);
   return FromQString(path);
 }
@@ -1221,10 +1223,9 @@ Text SaveFileRequester(const Text& title, const Text& proposedFile, const Text& 
 Text FolderRequester(const Text& title, const Text& initialFolder) {
   if (!S().app) return Text();
   const QString working = QDir::currentPath();
-  QString folder = QFileDialog::getExistingDirectory(DialogParent(), ToQString(title),
-                                                     ToQString(initialFolder),
-                                                     QFileDialog::ShowDirsOnly |
-                                                         QFileDialog::DontUseNativeDialog);
+  QString folder = QFileDialog::getExistingDirectory(
+      DialogParent(), ToQString(title), ToQString(initialFolder),
+      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   RestoreWorkingFolder(working);
   if (folder.isEmpty()) return Text();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');

@@ -72,11 +72,11 @@ struct Record {
   int picture = 0;                             // picture boxes
   gui::Rect designed;                          // created rectangle (windows: inner size)
   gui::Growth growth;
-  int designedColumnWidth = 0;                 // check-box lists: first column
-  bool resizable = false;                      // windows
-  Text text;                                   // progress bars: the text shown
-  int maximum = 0;                             // progress bars
-  std::unique_ptr<TreeData> tree;              // trees
+  int designedColumnWidth = 0;     // check-box lists: first column
+  bool resizable = false;          // windows
+  Text text;                       // progress bars: the text shown
+  int maximum = 0;                 // progress bars
+  std::unique_ptr<TreeData> tree;  // trees
 };
 
 struct QueuedEvent {
@@ -87,9 +87,9 @@ struct QueuedEvent {
 };
 
 struct DragState {
-  bool running = false;          // inside StartTextDrag
-  int action = gui::kDragNone;   // what the place under the pointer would take
-  QPointer<QWidget> source;      // tree whose item was dragged
+  bool running = false;         // inside StartTextDrag
+  int action = gui::kDragNone;  // what the place under the pointer would take
+  QPointer<QWidget> source;     // tree whose item was dragged
 };
 
 // PollEvent lets Qt process its events at most once per this many

@@ -75,9 +75,7 @@ class TreeView : public QTreeWidget {
   TreeView(int handle, bool checkList, QWidget* parent)
       : QTreeWidget(parent), handle_(handle), checkList_(checkList) {}
 
-  Item* ItemOf(const QModelIndex& index) const {
-    return static_cast<Item*>(itemFromIndex(index));
-  }
+  Item* ItemOf(const QModelIndex& index) const { return static_cast<Item*>(itemFromIndex(index)); }
   int handle() const { return handle_; }
   void LayOut() { executeDelayedItemsLayout(); }
 
@@ -99,7 +97,8 @@ class TreeView : public QTreeWidget {
     // No drag-selection of Qt's own: the press either stays a click or
     // becomes a drag start.
     if (dragSent_ || !pressIndex_.isValid()) return;
-    if ((e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) {
+    if ((e->position().toPoint() - pressPos_).manhattanLength() <
+        QApplication::startDragDistance()) {
       return;
     }
     dragSent_ = true;
@@ -416,7 +415,8 @@ void TreeAdd(Record& tree, int position, const Text& text, int picture, int leve
   TreeData& t = *tree.tree;
   QTreeWidget* view = View(tree);
   const size_t n = t.flat.size();
-  const size_t p = position < 0 || static_cast<size_t>(position) >= n ? n : static_cast<size_t>(position);
+  const size_t p =
+      position < 0 || static_cast<size_t>(position) >= n ? n : static_cast<size_t>(position);
   auto* item = new Item;
   item->level = level < 0 ? 0 : level;
   item->setText(0, ToQString(text));
@@ -526,8 +526,8 @@ int StartTextDrag(const Text& text, int action) {
   if (action & kDragCopy) offered |= Qt::CopyAction;
   if (action & kDragMove) offered |= Qt::MoveAction;
   if (!offered) offered = Qt::CopyAction;
-  const Qt::DropAction preferred = (action & kDragCopy) || !(action & kDragMove) ? Qt::CopyAction
-                                                                                 : Qt::MoveAction;
+  const Qt::DropAction preferred =
+      (action & kDragCopy) || !(action & kDragMove) ? Qt::CopyAction : Qt::MoveAction;
   auto* drag = new QDrag(source);  // Qt deletes it when exec returns
   auto* mime = new QMimeData;
   mime->setText(ToQString(text));

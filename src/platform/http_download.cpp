@@ -75,7 +75,7 @@ struct DownloadSessionState {
   std::condition_variable changed;
   std::vector<std::unique_ptr<Entry>> entries;  // the list first, then the extra fetches
   size_t listCount = 0;
-  size_t nextListed = 0;   // next page of the list to start
+  size_t nextListed = 0;     // next page of the list to start
   long long lastTaken = -1;  // index of the list page taken last
   int running = 0;
   bool stopping = false;
@@ -136,8 +136,8 @@ bool BeginTransfer(DownloadSessionState& s, Entry& e) {
   e.total = -1;
   e.file = std::fopen(e.part.string().c_str(), "wb");
   if (!e.file) {
-    e.result.errorText = TXT("cannot create the file ") + FromFsPath(e.part) + TXT(": ") +
-                         SystemReason(errno);
+    e.result.errorText =
+        TXT("cannot create the file ") + FromFsPath(e.part) + TXT(": ") + SystemReason(errno);
     return false;
   }
   e.easy = curl_easy_init();
@@ -262,8 +262,8 @@ void Work(DownloadSessionState* sp) {
         }
       }
       const long long window = s.lastTaken + s.options.maxAhead;
-      while (s.nextListed < s.listCount && s.running + static_cast<int>(toStart.size()) <
-                                               s.options.maxParallel &&
+      while (s.nextListed < s.listCount &&
+             s.running + static_cast<int>(toStart.size()) < s.options.maxParallel &&
              static_cast<long long>(s.nextListed) <= window) {
         Entry& e = *s.entries[s.nextListed++];
         if (e.stage != Stage::kQueued || e.dropped) continue;
@@ -442,8 +442,8 @@ bool DownloadInSession(DownloadSession& session, const Text& url, const Text& pa
     std::filesystem::rename(part, target, ec);
     if (!ec) return true;
     result = DownloadResult();
-    result.errorText = TXT("cannot replace the file ") + path + TXT(": ") +
-                       TextFromAscii(ec.message());
+    result.errorText =
+        TXT("cannot replace the file ") + path + TXT(": ") + TextFromAscii(ec.message());
   }
   // A failed transfer leaves no page behind, not even one of an earlier run.
   RemoveQuietly(part);

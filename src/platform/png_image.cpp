@@ -91,8 +91,7 @@ bool Decode(png_structp png, png_infop info, MemoryReader* reader, RgbaImage* im
 
 bool DecodePngBytes(const std::string& bytes, RgbaImage& image) {
   image = RgbaImage();
-  if (bytes.size() < 8 ||
-      png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     return false;
   }
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);

@@ -68,8 +68,8 @@ bool ServiceListReloadUrl(const Text& host, const Text& webPort, Text& url) {
     number = number * 10 + (c - '0');
   }
   if (!IsHostText(name) || number < 1 || number > 65535) return false;
-  url = Utf8ToText("http://" + name + ":" + std::to_string(number) +
-                   "/web/servicelistreload?mode=0");
+  url =
+      Utf8ToText("http://" + name + ":" + std::to_string(number) + "/web/servicelistreload?mode=0");
   return true;
 }
 

@@ -19,10 +19,10 @@ struct WebRequestOptions {
 };
 
 struct WebAnswer {
-  bool ok = false;       // an answer with a 2xx status came
-  long httpStatus = 0;   // 0 without an answer
-  std::string body;      // as received (the receiver answers in UTF-8 XML)
-  Text errorText;        // empty when ok
+  bool ok = false;      // an answer with a 2xx status came
+  long httpStatus = 0;  // 0 without an answer
+  std::string body;     // as received (the receiver answers in UTF-8 XML)
+  Text errorText;       // empty when ok
 };
 
 // "http://HOST:PORT/web/servicelistreload?mode=0" for a receiver's host (a

@@ -70,7 +70,9 @@ struct Arena {
 constexpr size_t kMaxBlock = size_t(4) << 20;
 
 // Bytes from p to the next multiple of align, a power of two.
-size_t PadTo(const char* p, size_t align) { return (0 - reinterpret_cast<uintptr_t>(p)) & (align - 1); }
+size_t PadTo(const char* p, size_t align) {
+  return (0 - reinterpret_cast<uintptr_t>(p)) & (align - 1);
+}
 
 void* ArenaAllocate(Arena& arena, size_t size, size_t align) {
   size_t pad = PadTo(arena.cursor, align);
@@ -412,10 +414,9 @@ int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
     return XML_STATUS_ERROR;
   }
   static const unsigned short kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   for (int i = 0; i < 256; ++i) info->map[i] = i;
   for (int i = 0; i < 32; ++i) info->map[0x80 + i] = kHigh[i];
   info->data = nullptr;
@@ -537,15 +538,32 @@ void AppendEscaped(std::string& out, std::string_view s, const unsigned char* ta
     out.append(s.data() + run, i - run);
     run = i + 1;
     switch (form) {
-      case kAmp: out += "&amp;"; break;
-      case kLt: out += "&lt;"; break;
-      case kGt: out += "&gt;"; break;
-      case kQuot: out += "&quot;"; break;
-      case kApos: out += "&apos;"; break;
-      case kLf: out += "&#10;"; break;
-      case kCr: out += "&#13;"; break;
-      case kTab: out += "&#9;"; break;
-      default: break;
+      case kAmp:
+        out += "&amp;";
+        break;
+      case kLt:
+        out += "&lt;";
+        break;
+      case kGt:
+        out += "&gt;";
+        break;
+      case kQuot:
+        out += "&quot;";
+        break;
+      case kApos:
+        out += "&apos;";
+        break;
+      case kLf:
+        out += "&#10;";
+        break;
+      case kCr:
+        out += "&#13;";
+        break;
+      case kTab:
+        out += "&#9;";
+        break;
+      default:
+        break;
     }
   }
   out.append(s.data() + run, s.size() - run);
@@ -628,7 +646,8 @@ void Serialize(const Document& doc, std::string& out) {
   auto lineStart = [&](int level) {
     // Indentation stops growing at some depth: without that a deeply nested
     // document would grow with the square of its depth.
-    if (layout && !inlineTop) out.append(static_cast<size_t>(std::min(level, kMaxIndentLevel)) * 3, ' ');
+    if (layout && !inlineTop)
+      out.append(static_cast<size_t>(std::min(level, kMaxIndentLevel)) * 3, ' ');
   };
   auto lineEnd = [&](const XmlNode* node) {
     // Top-level nodes always end their line; in a laid-out tree every node does.
@@ -952,7 +971,8 @@ void SetAttribute(XmlNode* node, const NameKey& key, TextView value) {
   // shorter value overwrites the old one, values are never shared), and
   // taken back when a character beyond ASCII turns up.
   const bool inPlace = value.size() <= a->valueLen;
-  char* p = inPlace ? const_cast<char*>(a->value) : static_cast<char*>(ArenaAllocate(doc.arena, value.size(), 1));
+  char* p = inPlace ? const_cast<char*>(a->value)
+                    : static_cast<char*>(ArenaAllocate(doc.arena, value.size(), 1));
   unsigned any = 0;
   for (size_t i = 0; i < value.size(); ++i) {
     const unsigned c = CharCode(value[i]);

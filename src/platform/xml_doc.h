@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/durable_write.h"  // FileReaders
 #include "common/text.h"
+#include "platform/durable_write.h"  // FileReaders
 
 namespace xml {
 

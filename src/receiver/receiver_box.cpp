@@ -4,11 +4,11 @@
 #include "receiver/receiver_box.h"
 
 #include "common/files.h"
+#include "data/folders.h"
+#include "data/gadgets.h"
 #include "enigma2/enigma2_trees.h"
 #include "platform/gui.h"
 #include "receiver/receiver_transfer.h"
-#include "data/gadgets.h"
-#include "data/folders.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ Text NotesText(const std::vector<Text>& notes) {
   Text out;
   const size_t shown = notes.size() < 5 ? notes.size() : 5;
   for (size_t i = 0; i < shown; ++i) out += TXT("\r") + notes[i];
-  if (notes.size() > shown) out += TXT("\r... and ") + FormatInteger(notes.size() - shown) + TXT(" more");
+  if (notes.size() > shown)
+    out += TXT("\r... and ") + FormatInteger(notes.size() - shown) + TXT(" more");
   return out;
 }
 
@@ -172,10 +173,10 @@ int GetFromReceiverPressed(int, int, int gadget, int) {
   const int statusLine = StatusLineOf(gadget);
   const Text folder = receiver::NewReceiverFolder(ReceiverFilesFolder(), address.Host, Text());
   if (folder.empty()) {
-    gui::ShowMessage(kGetTitle,
-                     TXT("Cannot create a folder for the receiver's files in ") +
-                         ReceiverFilesFolder(),
-                     gui::kMessageOk);
+    gui::ShowMessage(
+        kGetTitle,
+        TXT("Cannot create a folder for the receiver's files in ") + ReceiverFilesFolder(),
+        gui::kMessageOk);
     return 0;
   }
   receiver::FetchResult fetched;
@@ -205,10 +206,10 @@ int SendToReceiverPressed(int, int, int gadget, int) {
   const Text backupFolder =
       receiver::NewReceiverFolder(ReceiverFilesFolder(), address.Host, TXT(" backup"));
   if (sendFolder.empty() || backupFolder.empty()) {
-    gui::ShowMessage(kSendTitle,
-                     TXT("Cannot create a folder for the receiver's files in ") +
-                         ReceiverFilesFolder(),
-                     gui::kMessageOk);
+    gui::ShowMessage(
+        kSendTitle,
+        TXT("Cannot create a folder for the receiver's files in ") + ReceiverFilesFolder(),
+        gui::kMessageOk);
     return 0;
   }
   Enigma2WriteReport report;

@@ -194,8 +194,8 @@ Text NewReceiverFolder(const Text& parent, const Text& host, const Text& suffix)
   char stamp[32] = "";
   if (const std::tm* local = std::localtime(&now))
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", local);
-  const Text base = WithTrailingSeparator(parent) + hostName + kFolderSeparator +
-                    TextFromAscii(stamp) + suffix;
+  const Text base =
+      WithTrailingSeparator(parent) + hostName + kFolderSeparator + TextFromAscii(stamp) + suffix;
   std::error_code ec;
   fs::create_directories(ToFsPath(base).parent_path(), ec);
   for (int n = 1; n < 1000; ++n) {
@@ -218,8 +218,8 @@ bool FetchReceiverFiles(const ReceiverAddress& address, const Text& folder, bool
   net::CloseFtpSession(session);
   if (ok) return true;
   RemoveFetched(folder, result);
-  errorText = TXT("Could not fetch the receiver's files.\r") +
-              WithoutPassword(errorText, address.Password);
+  errorText =
+      TXT("Could not fetch the receiver's files.\r") + WithoutPassword(errorText, address.Password);
   return false;
 }
 

@@ -21,8 +21,8 @@ namespace receiver {
 inline const Text kReceiverListFolder = TXT("/etc/enigma2/");
 
 struct ReceiverAddress {
-  Text Host;      // "host" or "host:port" for FTP (port 21 by default)
-  Text WebPort;   // of the web interface; empty is 80
+  Text Host;     // "host" or "host:port" for FTP (port 21 by default)
+  Text WebPort;  // of the web interface; empty is 80
   Text User;
   Text Password;
 };
@@ -57,16 +57,16 @@ bool FetchReceiverFiles(const ReceiverAddress& address, const Text& folder, bool
 
 enum class ReloadOutcome {
   NotAsked,
-  Loaded,      // the web interface answered that it reloaded the lists
-  Declined,    // it answered, but not that the lists were reloaded
-  NoAnswer,    // no answer, or the login was refused
+  Loaded,    // the web interface answered that it reloaded the lists
+  Declined,  // it answered, but not that the lists were reloaded
+  NoAnswer,  // no answer, or the login was refused
 };
 
 struct SendResult {
   bool BackupMade = false;
   FetchResult Backup;
-  std::vector<Text> Sent;      // file names sent, in order
-  std::vector<Text> Removed;   // userbouquet files removed from the receiver
+  std::vector<Text> Sent;        // file names sent, in order
+  std::vector<Text> Removed;     // userbouquet files removed from the receiver
   std::vector<Text> NotRemoved;  // could not be removed (with the reason in Notes)
   std::vector<Text> Notes;
   ReloadOutcome Reload = ReloadOutcome::NotAsked;

@@ -54,9 +54,9 @@ const std::vector<GrowthGroup>& MainWindowGrowth() {
         &G::FindWithinSatelliteCheck, &G::RemoveNotFoundCheck, &G::LeftSearchString,
         &G::RightSearchString, &G::MarkLeftMatchesButton, &G::MarkRightMatchesButton,
         &G::ReceiverHostText, &G::ReceiverHostString, &G::ReceiverWebPortText,
-        &G::ReceiverWebPortString, &G::ReceiverUserText, &G::ReceiverPasswordText, &G::ReceiverUserString,
-        &G::ReceiverPasswordString, &G::RememberPasswordCheck, &G::GetLeftButton,
-        &G::GetRightButton, &G::SendLeftButton, &G::SendRightButton}},
+        &G::ReceiverWebPortString, &G::ReceiverUserText, &G::ReceiverPasswordText,
+        &G::ReceiverUserString, &G::ReceiverPasswordString, &G::RememberPasswordCheck,
+        &G::GetLeftButton, &G::GetRightButton, &G::SendLeftButton, &G::SendRightButton}},
       {kBottomFullWidth, {&G::VersionText, &G::StatusLine1, &G::StatusLine2}},
   };
   return groups;

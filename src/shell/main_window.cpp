@@ -44,27 +44,26 @@ void BuildSatellitesPage() {
   g.LanguageList = gui::CreateIconList("LanguageList", 10, 10, 322, 478);
   gui::ClosePanel();
 
-  g.DiscardHiddenCheck = CheckBox("DiscardHiddenCheck", 375, 25, 200,
-                                  TXT("Discard hidden transponders"), false);
-  g.ReuseDownloadsCheck = CheckBox("ReuseDownloadsCheck", 375, 45, 200,
-                                   TXT("Use downloaded pages again"), false);
-  g.ApplyTrdfAllCheck =
-      CheckBox("ApplyTrdfAllCheck", 375, 65, 240, TXT("Apply TRDF to all checked satellites"), false);
+  g.DiscardHiddenCheck =
+      CheckBox("DiscardHiddenCheck", 375, 25, 200, TXT("Discard hidden transponders"), false);
+  g.ReuseDownloadsCheck =
+      CheckBox("ReuseDownloadsCheck", 375, 45, 200, TXT("Use downloaded pages again"), false);
+  g.ApplyTrdfAllCheck = CheckBox("ApplyTrdfAllCheck", 375, 65, 240,
+                                 TXT("Apply TRDF to all checked satellites"), false);
   g.AutoRetryCheck = CheckBox("AutoRetryCheck", 375, 85, 170, TXT("Auto retry download 3x"), false);
   g.CountryViaProviderCheck = CheckBox("CountryViaProviderCheck", 375, 105, 220,
                                        TXT("Find country via provider name"), false);
-  g.TranspondersOnlyCheck = CheckBox("TranspondersOnlyCheck", 375, 125, 200,
-                                     TXT("Save transponders only"), false);
+  g.TranspondersOnlyCheck =
+      CheckBox("TranspondersOnlyCheck", 375, 125, 200, TXT("Save transponders only"), false);
   g.DoubleIdentCheck = CheckBox("DoubleIdentCheck", 375, 145, 320,
                                 TXT("Check on double service idents within transponder"), true);
-  g.DeselectAllSatellitesButton = Button("DeselectAllSatellitesButton", 375, 195, 140, 20,
-                                         TXT("Deselect all"), false);
-  g.SelectAllSatellitesButton = Button("SelectAllSatellitesButton", 375, 225, 140, 20,
-                                       TXT("Select all"), false);
+  g.DeselectAllSatellitesButton =
+      Button("DeselectAllSatellitesButton", 375, 195, 140, 20, TXT("Deselect all"), false);
+  g.SelectAllSatellitesButton =
+      Button("SelectAllSatellitesButton", 375, 225, 140, 20, TXT("Select all"), false);
   g.LanguageFlagImage = gui::CreatePictureBox("LanguageFlagImage", 375, 255, 32, 32);
   g.LanguageNameText = gui::CreateTextLabel("LanguageNameText", 415, 267, 100, 20, TXT("English"));
-  g.DownloadButton =
-      Button("DownloadButton", 375, 315, 180, 40, TXT("Download"), true);
+  g.DownloadButton = Button("DownloadButton", 375, 315, 180, 40, TXT("Download"), true);
   // Shown by a run that reports its progress.
   g.DownloadProgressBar = gui::CreateProgressBar("DownloadProgressBar", 375, 370, 390, 18);
   gui::HideGadget(g.DownloadProgressBar, true);
@@ -87,24 +86,23 @@ void BuildBouquetsPage() {
       CheckBox("ForceCommaCheck", 375, 25, 210, TXT("Force a comma in the position"), false);
   g.ServicesFileCheck =
       CheckBox("ServicesFileCheck", 375, 45, 210, TXT("Generate services import file"), true);
-  g.HdtvBouquetCheck = CheckBox("HdtvBouquetCheck", 375, 65, 190, TXT("add HDTV bouquet (+3D)"),
-                                false);
-  g.FtaOnlyCheck =
-      CheckBox("FtaOnlyCheck", 375, 85, 165, TXT("FTA services only"), false);
+  g.HdtvBouquetCheck =
+      CheckBox("HdtvBouquetCheck", 375, 65, 190, TXT("add HDTV bouquet (+3D)"), false);
+  g.FtaOnlyCheck = CheckBox("FtaOnlyCheck", 375, 85, 165, TXT("FTA services only"), false);
   g.FtaMarkCombo = gui::CreateComboBox("FtaMarkCombo", 390, 105, 165, 20);
   gui::AddItem(g.FtaMarkCombo, -1, TXT(" No prefix or postfix"));
   gui::AddItem(g.FtaMarkCombo, -1, TXT(" \"FTA\"  prefix service"));
   gui::AddItem(g.FtaMarkCombo, -1, TXT(" service postfix \"FTA\""));
   gui::SetState(g.FtaMarkCombo, 0);
   gui::HideGadget(g.FtaMarkCombo, true);
-  g.LoadBouquetsButton = Button("LoadBouquetsButton", 375, 275, 180, 25, TXT("Load bouquets"),
-                                false);
-  g.SelectAllListButton = Button("SelectAllListButton", 375, 195, 140, 20, TXT("Select all"),
-                                 false);
-  g.DeselectAllListButton = Button("DeselectAllListButton", 375, 225, 140, 20,
-                                   TXT("Deselect all"), false);
-  g.MakeImportButton = Button("MakeImportButton", 375, 325, 180, 40,
-                              TXT("Make DreamboxEdit import files"), true);
+  g.LoadBouquetsButton =
+      Button("LoadBouquetsButton", 375, 275, 180, 25, TXT("Load bouquets"), false);
+  g.SelectAllListButton =
+      Button("SelectAllListButton", 375, 195, 140, 20, TXT("Select all"), false);
+  g.DeselectAllListButton =
+      Button("DeselectAllListButton", 375, 225, 140, 20, TXT("Deselect all"), false);
+  g.MakeImportButton =
+      Button("MakeImportButton", 375, 325, 180, 40, TXT("Make DreamboxEdit import files"), true);
   // Read by the import run; no handler of its own.
   g.Enigma2Check =
       CheckBox("Enigma2Check", 375, 145, 200, TXT("Also write Enigma2 settings"), false);
@@ -129,10 +127,10 @@ void BuildSearchAndReceiverBox() {
   gui::SetStringHint(g.LeftSearchString, TXT("Search"));
   g.RightSearchString = gui::CreateStringGadget("RightSearchString", 395, 300, 70, 18, Text(), 0);
   gui::SetStringHint(g.RightSearchString, TXT("Search"));
-  g.MarkLeftMatchesButton = Button("MarkLeftMatchesButton", 310, 319, 70, 18, TXT("Mark found"),
-                                   false);
-  g.MarkRightMatchesButton = Button("MarkRightMatchesButton", 395, 319, 70, 18,
-                                    TXT("Mark found"), false);
+  g.MarkLeftMatchesButton =
+      Button("MarkLeftMatchesButton", 310, 319, 70, 18, TXT("Mark found"), false);
+  g.MarkRightMatchesButton =
+      Button("MarkRightMatchesButton", 395, 319, 70, 18, TXT("Mark found"), false);
 
   g.ReceiverHostString = ReceiverField("ReceiverHostText", TXT("Receiver"), g.ReceiverHostText,
                                        "ReceiverHostString", 342, TXT(""), 0);
@@ -145,8 +143,8 @@ void BuildSearchAndReceiverBox() {
   g.ReceiverPasswordString =
       ReceiverField("ReceiverPasswordText", TXT("Password"), g.ReceiverPasswordText,
                     "ReceiverPasswordString", 399, TXT(""), gui::kStringPassword);
-  g.RememberPasswordCheck = gui::CreateCheckBox("RememberPasswordCheck", 310, 418, 155, 18,
-                                                TXT("Remember password"));
+  g.RememberPasswordCheck =
+      gui::CreateCheckBox("RememberPasswordCheck", 310, 418, 155, 18, TXT("Remember password"));
   // The left tree's buttons start at the left edge of the column, the right
   // tree's end at its right edge.
   g.GetLeftButton =
@@ -163,29 +161,18 @@ void BuildTreesPage() {
   MainGadgets& g = Gadgets;
   g.LeftTree = BouquetTree("LeftTree", 15);
   g.RightTree = BouquetTree("RightTree", 470);
-  g.LoadRightButton =
-      Button("LoadRightButton", 395, 25, 70, 20, TXT("Load right"), false);
-  g.LoadLeftButton =
-      Button("LoadLeftButton", 310, 25, 70, 20, TXT("Load left"), false);
-  g.SaveRightButton =
-      Button("SaveRightButton", 395, 55, 70, 20, TXT("Save right"), true);
-  g.SaveLeftButton =
-      Button("SaveLeftButton", 310, 55, 70, 20, TXT("Save left"), true);
-  g.ClearRightButton =
-      Button("ClearRightButton", 395, 85, 70, 20, TXT("Clear right"), false);
-  g.ClearLeftButton =
-      Button("ClearLeftButton", 310, 85, 70, 20, TXT("Clear left"), false);
-  g.DeleteRightButton =
-      Button("DeleteRightButton", 395, 125, 70, 20, TXT("Delete right"), false);
-  g.DeleteLeftButton =
-      Button("DeleteLeftButton", 310, 125, 70, 20, TXT("Delete left"), false);
+  g.LoadRightButton = Button("LoadRightButton", 395, 25, 70, 20, TXT("Load right"), false);
+  g.LoadLeftButton = Button("LoadLeftButton", 310, 25, 70, 20, TXT("Load left"), false);
+  g.SaveRightButton = Button("SaveRightButton", 395, 55, 70, 20, TXT("Save right"), true);
+  g.SaveLeftButton = Button("SaveLeftButton", 310, 55, 70, 20, TXT("Save left"), true);
+  g.ClearRightButton = Button("ClearRightButton", 395, 85, 70, 20, TXT("Clear right"), false);
+  g.ClearLeftButton = Button("ClearLeftButton", 310, 85, 70, 20, TXT("Clear left"), false);
+  g.DeleteRightButton = Button("DeleteRightButton", 395, 125, 70, 20, TXT("Delete right"), false);
+  g.DeleteLeftButton = Button("DeleteLeftButton", 310, 125, 70, 20, TXT("Delete left"), false);
   g.MoveServicesCheck = CheckBox("MoveServicesCheck", 335, 165, 120, TXT("Move services"), false);
-  g.EditModeCheck =
-      CheckBox("EditModeCheck", 335, 185, 120, TXT("Edit mode"), false);
-  g.UpdateRightButton =
-      Button("UpdateRightButton", 395, 225, 70, 20, TXT("Update"), false);
-  g.UpdateLeftButton =
-      Button("UpdateLeftButton", 310, 225, 70, 20, TXT("Update"), false);
+  g.EditModeCheck = CheckBox("EditModeCheck", 335, 185, 120, TXT("Edit mode"), false);
+  g.UpdateRightButton = Button("UpdateRightButton", 395, 225, 70, 20, TXT("Update"), false);
+  g.UpdateLeftButton = Button("UpdateLeftButton", 310, 225, 70, 20, TXT("Update"), false);
   g.FindWithinSatelliteCheck =
       CheckBox("FindWithinSatelliteCheck", 335, 255, 130, TXT("Find within satellite"), true);
   g.RemoveNotFoundCheck =

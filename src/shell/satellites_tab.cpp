@@ -27,17 +27,19 @@ int SatelliteListEvent(int, int, int, int eventType) {
 }
 
 void OpenTrdfWindow(int row, xml::XmlNode* satellite) {
-  Shell.TrdfWindow = gui::OpenWindow("TrdfWindow", 0, 0, 160, 140,
-                                     xml::GetAttribute(satellite, TXT("position")),
-                                     gui::kWindowCentered);
+  Shell.TrdfWindow =
+      gui::OpenWindow("TrdfWindow", 0, 0, 160, 140, xml::GetAttribute(satellite, TXT("position")),
+                      gui::kWindowCentered);
   Trdf.Row = row;
   Trdf.Satellite = satellite;
-  Trdf.TvKindCheck = KindCheck("TvKindCheck", 15, TXT("TV channels"), FlagIsSet(satellite, TXT("tv")));
+  Trdf.TvKindCheck =
+      KindCheck("TvKindCheck", 15, TXT("TV channels"), FlagIsSet(satellite, TXT("tv")));
   Trdf.RadioKindCheck =
       KindCheck("RadioKindCheck", 35, TXT("Radio channels"), FlagIsSet(satellite, TXT("radio")));
   Trdf.DataKindCheck =
       KindCheck("DataKindCheck", 55, TXT("Data channels"), FlagIsSet(satellite, TXT("data")));
-  Trdf.FeedKindCheck = KindCheck("FeedKindCheck", 75, TXT("Feeds"), FlagIsSet(satellite, TXT("feed")));
+  Trdf.FeedKindCheck =
+      KindCheck("FeedKindCheck", 75, TXT("Feeds"), FlagIsSet(satellite, TXT("feed")));
   gui::UseWindow(Gadgets.MainWindow);
 }
 
@@ -56,12 +58,11 @@ void ApplyTrdf(int row, xml::XmlNode* satellite) {
     else
       xml::RemoveAttribute(satellite, kind.attribute);
   }
-  gui::SetItemText(Gadgets.SatelliteList, row,
-                   TrdfText(gui::GetState(Trdf.TvKindCheck) == 1,
-                            gui::GetState(Trdf.RadioKindCheck) == 1,
-                            gui::GetState(Trdf.DataKindCheck) == 1,
-                            gui::GetState(Trdf.FeedKindCheck) == 1),
-                   1);
+  gui::SetItemText(
+      Gadgets.SatelliteList, row,
+      TrdfText(gui::GetState(Trdf.TvKindCheck) == 1, gui::GetState(Trdf.RadioKindCheck) == 1,
+               gui::GetState(Trdf.DataKindCheck) == 1, gui::GetState(Trdf.FeedKindCheck) == 1),
+      1);
 }
 
 void CloseTrdfWindow() {
@@ -87,7 +88,8 @@ int SelectLanguage(int, int, int, int) {
   Settings.SelectedLanguage = row;
   if (row < static_cast<int>(Settings.LanguagePictures.size()))
     gui::SetState(Gadgets.LanguageFlagImage, Settings.LanguagePictures[row]);
-  gui::SetText(Gadgets.LanguageNameText, gui::GetItemText(Gadgets.LanguageList, row) + TXT(" pages"));
+  gui::SetText(Gadgets.LanguageNameText,
+               gui::GetItemText(Gadgets.LanguageList, row) + TXT(" pages"));
   xml::SetAttribute(LanguageOfRow(row), TXT("selected"), TXT("yes"));
   return 0;
 }

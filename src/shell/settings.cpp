@@ -54,11 +54,11 @@ bool WriteFirstRunSettings(bool fromDreambox) {
     for (xml::XmlNode* sat = xml::ChildByPosition(xml::RootElement(DreamboxSatellitesDoc), 1); sat;
          sat = xml::NextSibling(sat)) {
       if (!xml::NameIs(sat, "sat")) continue;
-      lines.push_back(TXT("    <satellite name=\"") +
-                      EscapeAttribute(xml::GetAttribute(sat, TXT("name"))) +
-                      TXT("\" position=\"") +
-                      EscapeAttribute(ConvertDreamboxPosition(xml::GetAttribute(sat, TXT("position")))) +
-                      TXT("\"/>"));
+      lines.push_back(
+          TXT("    <satellite name=\"") + EscapeAttribute(xml::GetAttribute(sat, TXT("name"))) +
+          TXT("\" position=\"") +
+          EscapeAttribute(ConvertDreamboxPosition(xml::GetAttribute(sat, TXT("position")))) +
+          TXT("\"/>"));
     }
   } else {
     for (const DefaultSatellite& s : kDefaultSatellites)
@@ -90,7 +90,8 @@ void FillSatelliteList(xml::XmlNode* list) {
                      TrdfText(FlagIsSet(sat, TXT("tv")), FlagIsSet(sat, TXT("radio")),
                               FlagIsSet(sat, TXT("data")), FlagIsSet(sat, TXT("feed"))),
                      1);
-    if (FlagIsSet(sat, TXT("selected"))) gui::SetItemState(Gadgets.SatelliteList, row, gui::kItemTicked);
+    if (FlagIsSet(sat, TXT("selected")))
+      gui::SetItemState(Gadgets.SatelliteList, row, gui::kItemTicked);
     Settings.SatelliteRows.push_back(sat);
   }
 }

@@ -157,7 +157,8 @@ TEST_F(QtGadgets, CheckListRowsColumnsTicksAndHighlights) {
   EXPECT_EQ(gui::GetState(list), -1);
 
   // Ticks and highlights are independent; setting replaces both.
-  const int states[] = {0, gui::kItemTicked, gui::kItemHighlighted | gui::kItemTicked, gui::kItemHighlighted};
+  const int states[] = {0, gui::kItemTicked, gui::kItemHighlighted | gui::kItemTicked,
+                        gui::kItemHighlighted};
   for (int i = 0; i < 4; ++i) gui::SetItemState(list, i, states[i]);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(gui::GetItemState(list, i), states[i]) << "row " << i;
@@ -286,8 +287,8 @@ TEST_F(QtGadgets, WindowImageIsAPngOfTheInnerArea) {
   std::error_code ec;
   const std::filesystem::path file =
       std::filesystem::temp_directory_path(ec) /
-      ("ovn_qt_shot_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-       ".png");
+      ("ovn_qt_shot_" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".png");
   ASSERT_TRUE(gui::SaveWindowImage(window_, FromFsPath(file)));
   RgbaImage image;
   ASSERT_TRUE(DecodePngFile(FromFsPath(file), image));
@@ -371,13 +372,15 @@ TEST_F(QtGadgets, PicturesInPictureBoxesAndIconLists) {
 }
 
 TEST(QtText, ConversionsBothWays) {
-  const Text latin1 = TXT("caf") + Text(1, static_cast<Char>(0xE9)) + TXT(" ") +
-                      Text(1, static_cast<Char>(0xFF));
+  const Text latin1 =
+      TXT("caf") + Text(1, static_cast<Char>(0xE9)) + TXT(" ") + Text(1, static_cast<Char>(0xFF));
   const QString q = gui_qt::ToQString(latin1);
   EXPECT_EQ(q, QString::fromUtf8("caf\xc3\xa9 \xc3\xbf"));
   EXPECT_EQ(gui_qt::FromQString(q), latin1);
   EXPECT_EQ(gui_qt::FromQString(QString()), TXT(""));
-  const QString beyond = QString::fromUtf8("a\xe2\x98\xba" "b");  // U+263A
+  const QString beyond = QString::fromUtf8(
+      "a\xe2\x98\xba"
+      "b");  // U+263A
 #ifdef OVN_UNICODE
   EXPECT_EQ(gui_qt::FromQString(beyond), Text(u"a\u263Ab"));
   EXPECT_EQ(gui_qt::ToQString(Text(u"a\u263Ab")), beyond);
@@ -394,7 +397,8 @@ TEST(QtText, CarriageReturnBreaksMessageLines) {
     const char* out;
   } cases[] = {
       {TXT("one"), "one"},
-      {TXT("We are sorry\rinsist you provide\r/path/x.png"), "We are sorry\ninsist you provide\n/path/x.png"},
+      {TXT("We are sorry\rinsist you provide\r/path/x.png"),
+       "We are sorry\ninsist you provide\n/path/x.png"},
       {TXT("a\r\nb"), "a\nb"},
       {TXT("a\nb"), "a\nb"},
       {TXT("\r\r"), "\n\n"},
@@ -493,7 +497,8 @@ TEST_F(QtGadgets, FileRequestersLeaveTheWorkingFolder) {
     dialog->selectFile(fileQ);
     static_cast<QDialog*>(dialog)->accept();
   });
-  const Text opened = gui::OpenFileRequester(TXT("Where is it ?"), TXT("satellites.xml"), TXT("*.xml"));
+  const Text opened =
+      gui::OpenFileRequester(TXT("Where is it ?"), TXT("satellites.xml"), TXT("*.xml"));
   EXPECT_EQ(gui_qt::ToQString(opened), fileQ);
   EXPECT_EQ(filters, QStringList{QStringLiteral("*.xml (*.xml)")});
   EXPECT_EQ(QDir::currentPath(), before);
@@ -509,8 +514,8 @@ TEST_F(QtGadgets, FileRequestersLeaveTheWorkingFolder) {
     dialog->selectFile(savedQ);  // an existing file is taken without asking
     static_cast<QDialog*>(dialog)->accept();
   });
-  EXPECT_EQ(gui_qt::ToQString(gui::SaveFileRequester(TXT("Save Left bouquet"), TXT("left.txt"),
-                                                     TXT("*.txt"))),
+  EXPECT_EQ(gui_qt::ToQString(
+                gui::SaveFileRequester(TXT("Save Left bouquet"), TXT("left.txt"), TXT("*.txt"))),
             savedQ);
 
   WhenModal([&](QWidget* modal) {

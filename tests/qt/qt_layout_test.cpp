@@ -40,8 +40,10 @@ int NeededWidth(QWidget* w) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    return button->fontMetrics().horizontalAdvance(button->text()) + button->width() - contents.width();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->fontMetrics().horizontalAdvance(button->text()) + button->width() -
+           contents.width();
   }
   if (auto* label = qobject_cast<QLabel*>(w)) {
     return label->text().isEmpty() ? 0 : label->fontMetrics().horizontalAdvance(label->text());
@@ -99,10 +101,10 @@ TEST_F(QtMainWindow, DesignedSizeGivesTheDesignedPlaces) {
     int handle;
     const char* rect;
   } cases[] = {
-      {Gadgets.MainPanel, "5 5 785 560"},      {Gadgets.SatelliteList, "10 10 322 478"},
+      {Gadgets.MainPanel, "5 5 785 560"},           {Gadgets.SatelliteList, "10 10 322 478"},
       {Gadgets.DoubleIdentCheck, "375 145 320 20"}, {Gadgets.LeftTree, "15 15 290 505"},
-      {Gadgets.RightTree, "470 15 290 505"},    {Gadgets.LoadLeftButton, "310 25 70 20"},
-      {Gadgets.VersionText, "5 575 790 15"},    {Gadgets.SendRightButton, "365 498 100 18"},
+      {Gadgets.RightTree, "470 15 290 505"},        {Gadgets.LoadLeftButton, "310 25 70 20"},
+      {Gadgets.VersionText, "5 575 790 15"},        {Gadgets.SendRightButton, "365 498 100 18"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Describe(gui_qt::Widget(c.handle)->geometry()), c.rect) << c.handle;
@@ -121,10 +123,10 @@ TEST_F(QtMainWindow, ResizedByTheUserTheListsAndTreesGrow) {
     int handle;
     const char* rect;
   } cases[] = {
-      {Gadgets.MainPanel, "5 5 1185 810"},      {Gadgets.SatelliteList, "10 10 522 728"},
+      {Gadgets.MainPanel, "5 5 1185 810"},        {Gadgets.SatelliteList, "10 10 522 728"},
       {Gadgets.DownloadButton, "575 315 180 40"}, {Gadgets.CountryList, "10 10 521 728"},
-      {Gadgets.LeftTree, "15 15 490 755"},      {Gadgets.RightTree, "670 15 490 755"},
-      {Gadgets.EditModeCheck, "535 185 120 20"}, {Gadgets.RightSearchString, "595 300 70 18"},
+      {Gadgets.LeftTree, "15 15 490 755"},        {Gadgets.RightTree, "670 15 490 755"},
+      {Gadgets.EditModeCheck, "535 185 120 20"},  {Gadgets.RightSearchString, "595 300 70 18"},
       {Gadgets.StatusLine1, "5 818 1190 15"},
   };
   for (const auto& c : cases)
@@ -163,7 +165,8 @@ TEST_F(QtEntry, TypedTextAndEnterAreEventsSetTextIsNot) {
 
   gui::SetStringHint(entry, TXT("Search"));
   EXPECT_EQ(line->placeholderText(), QStringLiteral("Search"));
-  const int password = gui::CreateStringGadget("Pw", 5, 30, 100, 20, TXT("x"), gui::kStringPassword);
+  const int password =
+      gui::CreateStringGadget("Pw", 5, 30, 100, 20, TXT("x"), gui::kStringPassword);
   EXPECT_EQ(As<QLineEdit>(password)->echoMode(), QLineEdit::Password);
   EXPECT_EQ(gui::GetText(password), TXT("x"));
 }

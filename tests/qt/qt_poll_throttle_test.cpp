@@ -62,7 +62,8 @@ TEST_F(QtPollThrottle, BusyCallersGetOneProcessingPerFrame) {
   // lets Qt in still ends the loop).
   auto running = [&] {
     const auto spent = Clock::now() - start;
-    return spent < std::chrono::milliseconds(120) || (rounds < 3 && spent < std::chrono::seconds(5));
+    return spent < std::chrono::milliseconds(120) ||
+           (rounds < 3 && spent < std::chrono::seconds(5));
   };
   while (running()) {
     const int before = receiver.delivered;
@@ -86,8 +87,10 @@ TEST_F(QtPollThrottle, QueuedEventsOfTheProgramComeAtOnce) {
   gui::PollEvent();  // Qt's events processed just now
   gui_qt::Push(button, gui::kLeftClick);
   gui_qt::Push(button, gui::kRightClick);
-  EXPECT_TRUE(qt_test::SameEvent(gui::PollEvent(), gui::kEventGadget, button, gui::kLeftClick, window_));
-  EXPECT_TRUE(qt_test::SameEvent(gui::PollEvent(), gui::kEventGadget, button, gui::kRightClick, window_));
+  EXPECT_TRUE(
+      qt_test::SameEvent(gui::PollEvent(), gui::kEventGadget, button, gui::kLeftClick, window_));
+  EXPECT_TRUE(
+      qt_test::SameEvent(gui::PollEvent(), gui::kEventGadget, button, gui::kRightClick, window_));
   EXPECT_EQ(gui::PollEvent().kind, gui::kEventNone);
 }
 

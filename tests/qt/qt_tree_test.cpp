@@ -87,7 +87,8 @@ class QtTree : public qt_test::WindowTest {
 
   void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QWidget* viewport = view_->viewport();
-    QMouseEvent e(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &e);
   }
 
@@ -96,8 +97,12 @@ class QtTree : public qt_test::WindowTest {
 };
 
 const std::vector<Node> kBouquets = {
-    {TXT("User Bouquets TV"), 0}, {TXT("News"), 1}, {TXT("One"), 2}, {TXT("Two"), 2},
-    {TXT("Sport"), 1},            {TXT("Three"), 2},
+    {TXT("User Bouquets TV"), 0},
+    {TXT("News"), 1},
+    {TXT("One"), 2},
+    {TXT("Two"), 2},
+    {TXT("Sport"), 1},
+    {TXT("Three"), 2},
 };
 
 TEST_F(QtTree, InsertsAnywhereKeepFlatOrderAndLevelParentage) {
@@ -110,33 +115,97 @@ TEST_F(QtTree, InsertsAnywhereKeepFlatOrderAndLevelParentage) {
     Node node;
     std::vector<Node> after;
   } steps[] = {
-      {"service before a service", 3, {TXT("New"), 2},
-       {{TXT("User Bouquets TV"), 0}, {TXT("News"), 1}, {TXT("One"), 2}, {TXT("New"), 2},
-        {TXT("Two"), 2}, {TXT("Sport"), 1}, {TXT("Three"), 2}}},
-      {"type item at the top", 0, {TXT("User Bouquets Radio"), 0},
-       {{TXT("User Bouquets Radio"), 0}, {TXT("User Bouquets TV"), 0}, {TXT("News"), 1},
-        {TXT("One"), 2}, {TXT("New"), 2}, {TXT("Two"), 2}, {TXT("Sport"), 1}, {TXT("Three"), 2}}},
-      {"bouquet as first child of a type item", 1, {TXT("Music"), 1},
-       {{TXT("User Bouquets Radio"), 0}, {TXT("Music"), 1}, {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1}, {TXT("One"), 2}, {TXT("New"), 2}, {TXT("Two"), 2}, {TXT("Sport"), 1},
+      {"service before a service",
+       3,
+       {TXT("New"), 2},
+       {{TXT("User Bouquets TV"), 0},
+        {TXT("News"), 1},
+        {TXT("One"), 2},
+        {TXT("New"), 2},
+        {TXT("Two"), 2},
+        {TXT("Sport"), 1},
         {TXT("Three"), 2}}},
-      {"service as first child of a bouquet", 8, {TXT("First"), 2},
-       {{TXT("User Bouquets Radio"), 0}, {TXT("Music"), 1}, {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1}, {TXT("One"), 2}, {TXT("New"), 2}, {TXT("Two"), 2}, {TXT("Sport"), 1},
-        {TXT("First"), 2}, {TXT("Three"), 2}}},
+      {"type item at the top",
+       0,
+       {TXT("User Bouquets Radio"), 0},
+       {{TXT("User Bouquets Radio"), 0},
+        {TXT("User Bouquets TV"), 0},
+        {TXT("News"), 1},
+        {TXT("One"), 2},
+        {TXT("New"), 2},
+        {TXT("Two"), 2},
+        {TXT("Sport"), 1},
+        {TXT("Three"), 2}}},
+      {"bouquet as first child of a type item",
+       1,
+       {TXT("Music"), 1},
+       {{TXT("User Bouquets Radio"), 0},
+        {TXT("Music"), 1},
+        {TXT("User Bouquets TV"), 0},
+        {TXT("News"), 1},
+        {TXT("One"), 2},
+        {TXT("New"), 2},
+        {TXT("Two"), 2},
+        {TXT("Sport"), 1},
+        {TXT("Three"), 2}}},
+      {"service as first child of a bouquet",
+       8,
+       {TXT("First"), 2},
+       {{TXT("User Bouquets Radio"), 0},
+        {TXT("Music"), 1},
+        {TXT("User Bouquets TV"), 0},
+        {TXT("News"), 1},
+        {TXT("One"), 2},
+        {TXT("New"), 2},
+        {TXT("Two"), 2},
+        {TXT("Sport"), 1},
+        {TXT("First"), 2},
+        {TXT("Three"), 2}}},
       // The services after the insert point now belong to the new bouquet.
-      {"bouquet before a service takes the rest", 5, {TXT("Split"), 1},
-       {{TXT("User Bouquets Radio"), 0}, {TXT("Music"), 1}, {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1}, {TXT("One"), 2}, {TXT("Split"), 1}, {TXT("New"), 2}, {TXT("Two"), 2},
-        {TXT("Sport"), 1}, {TXT("First"), 2}, {TXT("Three"), 2}}},
-      {"type item before a bouquet takes the bouquets", 8, {TXT("Data"), 0},
-       {{TXT("User Bouquets Radio"), 0}, {TXT("Music"), 1}, {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1}, {TXT("One"), 2}, {TXT("Split"), 1}, {TXT("New"), 2}, {TXT("Two"), 2},
-        {TXT("Data"), 0}, {TXT("Sport"), 1}, {TXT("First"), 2}, {TXT("Three"), 2}}},
-      {"past the end appends", 99, {TXT("Last"), 2},
-       {{TXT("User Bouquets Radio"), 0}, {TXT("Music"), 1}, {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1}, {TXT("One"), 2}, {TXT("Split"), 1}, {TXT("New"), 2}, {TXT("Two"), 2},
-        {TXT("Data"), 0}, {TXT("Sport"), 1}, {TXT("First"), 2}, {TXT("Three"), 2},
+      {"bouquet before a service takes the rest",
+       5,
+       {TXT("Split"), 1},
+       {{TXT("User Bouquets Radio"), 0},
+        {TXT("Music"), 1},
+        {TXT("User Bouquets TV"), 0},
+        {TXT("News"), 1},
+        {TXT("One"), 2},
+        {TXT("Split"), 1},
+        {TXT("New"), 2},
+        {TXT("Two"), 2},
+        {TXT("Sport"), 1},
+        {TXT("First"), 2},
+        {TXT("Three"), 2}}},
+      {"type item before a bouquet takes the bouquets",
+       8,
+       {TXT("Data"), 0},
+       {{TXT("User Bouquets Radio"), 0},
+        {TXT("Music"), 1},
+        {TXT("User Bouquets TV"), 0},
+        {TXT("News"), 1},
+        {TXT("One"), 2},
+        {TXT("Split"), 1},
+        {TXT("New"), 2},
+        {TXT("Two"), 2},
+        {TXT("Data"), 0},
+        {TXT("Sport"), 1},
+        {TXT("First"), 2},
+        {TXT("Three"), 2}}},
+      {"past the end appends",
+       99,
+       {TXT("Last"), 2},
+       {{TXT("User Bouquets Radio"), 0},
+        {TXT("Music"), 1},
+        {TXT("User Bouquets TV"), 0},
+        {TXT("News"), 1},
+        {TXT("One"), 2},
+        {TXT("Split"), 1},
+        {TXT("New"), 2},
+        {TXT("Two"), 2},
+        {TXT("Data"), 0},
+        {TXT("Sport"), 1},
+        {TXT("First"), 2},
+        {TXT("Three"), 2},
         {TXT("Last"), 2}}},
   };
   for (const auto& step : steps) {
@@ -149,7 +218,10 @@ TEST_F(QtTree, InsertsAnywhereKeepFlatOrderAndLevelParentage) {
 TEST_F(QtTree, RemovalsKeepTheRestInOrder) {
   Fill(kBouquets);
   gui::RemoveItem(tree_, 2);  // a service
-  ExpectTree({{TXT("User Bouquets TV"), 0}, {TXT("News"), 1}, {TXT("Two"), 2}, {TXT("Sport"), 1},
+  ExpectTree({{TXT("User Bouquets TV"), 0},
+              {TXT("News"), 1},
+              {TXT("Two"), 2},
+              {TXT("Sport"), 1},
               {TXT("Three"), 2}});
   gui::RemoveItem(tree_, 3);  // a bouquet with a service: it moves to the previous bouquet
   ExpectTree({{TXT("User Bouquets TV"), 0}, {TXT("News"), 1}, {TXT("Two"), 2}, {TXT("Three"), 2}});
@@ -489,7 +561,8 @@ TEST_F(QtTreeDrop, TextDroppedOnAnItemMakesItCurrent) {
   EXPECT_TRUE(o.move);
   EXPECT_TRUE(o.drop);
   EXPECT_EQ(o.action, Qt::CopyAction);
-  EXPECT_TRUE(SameEvent(gui::WaitEvent(), gui::kEventGadgetDrop, tree_, gui::kEventTypeNone, window_));
+  EXPECT_TRUE(
+      SameEvent(gui::WaitEvent(), gui::kEventGadgetDrop, tree_, gui::kEventTypeNone, window_));
   EXPECT_EQ(gui::EventDropKind(), gui::kDropText);
   EXPECT_EQ(gui::EventDropText(), TXT("7 3"));
   EXPECT_EQ(gui::EventDropAction(), gui::kDragCopy);
@@ -510,7 +583,8 @@ TEST_F(QtTreeDrop, DropBelowTheItemsLeavesNoCurrentItem) {
   const QPoint below(10, view_->visualItemRect(ItemAt(5)).bottom() + 40);
   ASSERT_EQ(view_->itemAt(below), nullptr);
   EXPECT_TRUE(DropAt(below, mime, Qt::MoveAction).drop);
-  EXPECT_TRUE(SameEvent(gui::PollEvent(), gui::kEventGadgetDrop, tree_, gui::kEventTypeNone, window_));
+  EXPECT_TRUE(
+      SameEvent(gui::PollEvent(), gui::kEventGadgetDrop, tree_, gui::kEventTypeNone, window_));
   EXPECT_EQ(gui::GetState(tree_), -1);
   EXPECT_EQ(view_->currentItem(), nullptr);
   EXPECT_EQ(gui::EventDropAction(), gui::kDragMove);
