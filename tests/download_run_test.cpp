@@ -11,6 +11,7 @@
 #include <map>
 
 #include "listing/htmllib.h"
+#include "scenario_output.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -267,8 +268,6 @@ TEST(DownloadRunTest, TheBarIsHiddenAfterEveryRun) {
   listing_site::WriteSettings(server, std::string(listing_site::kHotbird) +
                                           "    <satellite name=\"Gone Sat\" position=\"7.0E\" "
                                           "selected=\"yes\" tv=\"yes\"/>\r\n");
-  const std::string hidden =
-      "DownloadProgressBar kind=progress text=\"\" state=0 maximum=0 hidden\n";
   const ScenarioResult r = RunScenario(
       "dump\n"
       "click DownloadButton\nfolder out/\ndialog KeepBothButton\nno\ndump\n"
@@ -276,10 +275,16 @@ TEST(DownloadRunTest, TheBarIsHiddenAfterEveryRun) {
       "click DownloadButton\nfolder out/\nno\ndump\n"
       "click DownloadButton\nfolder cancel\ndump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  size_t dumps = 0;
-  for (size_t at = r.out.find(hidden); at != std::string::npos; at = r.out.find(hidden, at + 1))
-    ++dumps;
-  EXPECT_EQ(dumps, 4u) << r.out;
+  const std::vector<scenario_output::Dump> dumps = scenario_output::Dumps(r.out);
+  ASSERT_EQ(dumps.size(), 4u) << r.out;
+  for (const scenario_output::Dump& dump : dumps) {
+    const scenario_output::DumpGadget& bar = dump.Gadget("DownloadProgressBar");
+    EXPECT_EQ(bar.kind, "progress");
+    EXPECT_EQ(bar.text, "");
+    EXPECT_EQ(bar.state, 0);
+    EXPECT_EQ(bar.Number("maximum", -1), 0);
+    EXPECT_FALSE(bar.visible);
+  }
   EXPECT_NE(
       r.out.find("question \"Download failed or small file size ?\" \"Gone Sat\\rHTTP 404\\r Try "
                  "downloading again ?\" -> No"),

@@ -4,6 +4,7 @@
 // byte for byte with tests/fixtures/download/expected/, the summary, the
 // filter lists, the questions and the work folder.
 #include "listing_site_scenario.h"
+#include "scenario_output.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,14 +13,6 @@ namespace {
 
 using listing_site::ExpectedBytes;
 using listing_site::FileNames;
-
-// The dump lines of the four filter lists of the second tab.
-std::string FilterListsOf(const std::string& dump) {
-  const size_t from = dump.find("CountryList kind=");
-  const size_t to = dump.find("ForceCommaCheck kind=");
-  if (from == std::string::npos || to == std::string::npos || to < from) return "";
-  return dump.substr(from, to - from);
-}
 
 size_t Count(const std::string& text, const std::string& pattern) {
   size_t n = 0;
@@ -89,8 +82,13 @@ TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFiles
   EXPECT_TRUE(fs::is_empty("out/ALL"));
   EXPECT_TRUE(fs::is_empty("out/FTA"));
 
-  EXPECT_EQ(FilterListsOf(r.out),
-            ExpectedBytes(listing_site::DownloadExpectedDir(), "filter_lists.txt", *server_));
+  // The four filter lists of the second tab, as the dump shows them.
+  const scenario_output::Dump lists = scenario_output::ParseDump(
+      ExpectedBytes(listing_site::DownloadExpectedDir(), "filter_lists.txt", *server_));
+  ASSERT_EQ(lists.gadgets.size(), 4u);
+  const scenario_output::Dump dump = scenario_output::LastDump(r.out);
+  for (const scenario_output::DumpGadget& list : lists.gadgets)
+    EXPECT_EQ(dump.Gadget(list.name), list);
 
   // The pages stay as received, the small one too; no temporary, reduced or
   // partial file is left.

@@ -8,6 +8,7 @@
 #include "enigma2/enigma2_list.h"
 #include "enigma2_test_support.h"
 #include "program_harness.h"
+#include "scenario_output.h"
 
 namespace {
 
@@ -43,17 +44,6 @@ std::vector<std::string> FileNamesIn(const fs::path& folder) {
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// The lines of a scenario's output from the line starting with header up to
-// the next line that does not start with two blanks.
-std::string Block(const std::string& out, const std::string& header) {
-  const size_t start = out.find(header);
-  if (start == std::string::npos) return std::string();
-  size_t end = out.find('\n', start);
-  while (end != std::string::npos && out.compare(end + 1, 2, "  ") == 0)
-    end = out.find('\n', end + 1);
-  return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 // Every bouquet line of the folder names a service and transponder of its lamedb.
@@ -120,8 +110,10 @@ TEST_F(Enigma2TreesTest, ImportRunWritesTheSettingsFolderAndRemembersTheBox) {
       "click MakeImportButton\n"
       "expect VersionText \"Created services file.\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(r.out.find("Enigma2Check kind=checkbox text=\"Also write Enigma2 settings\" state=1"),
-            std::string::npos);
+  const scenario_output::DumpGadget& check =
+      scenario_output::Dumps(r.out).at(0).Gadget("Enigma2Check");
+  EXPECT_EQ(check.text, "Also write Enigma2 settings");
+  EXPECT_EQ(check.state, 1);
   EXPECT_FALSE(fs::exists(written));
   EXPECT_EQ(ReadBytes("ovn_settings.xml").find("enigma2_settings"), std::string::npos);
 }
@@ -192,11 +184,15 @@ TEST_F(Enigma2TreesTest, ItemsOfEveryKindAreShownKeptAndWrittenBack) {
                   "click SaveRightButton\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_EQ(Count(r.out, "message "), 0u) << r.out;
-  const std::string tree = Block(r.out, "RightTree kind=tree");
-  EXPECT_NE(tree.find("  2 \"[Marker] Sport\" level=2"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  3 \"Das Erste HD\" level=2"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  4 \"[Stream] Live\" level=2"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  5 \"[Not in lamedb] <n/a>\" level=2"), std::string::npos) << tree;
+  const std::vector<scenario_output::DumpRow> tree =
+      scenario_output::LastDump(r.out).Gadget("RightTree").rows;
+  ASSERT_GE(tree.size(), 6u) << r.out;
+  const char* const services[] = {"[Marker] Sport", "Das Erste HD", "[Stream] Live",
+                                  "[Not in lamedb] <n/a>"};
+  for (size_t i = 0; i < std::size(services); ++i) {
+    EXPECT_EQ(tree[i + 2].Column(0), services[i]);
+    EXPECT_EQ(tree[i + 2].Number("level"), 2) << services[i];
+  }
   // The list file: the two services with a service id.
   const std::string list = ReadBytes("list.txt");
   EXPECT_EQ(Count(list, "\n"), 3u) << list;
@@ -228,7 +224,7 @@ TEST_F(Enigma2TreesTest, DragAndDropCarriesWhatItemsWereReadAs) {
                                        "file both/lamedb\n"
                                        "click SaveRightButton\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(r.out.find("RightTree nodes=11"), std::string::npos) << r.out;
+  EXPECT_EQ(scenario_output::LastNodes(r.out, "RightTree").count, 11) << r.out;
   const std::string one = ReadBytes("small/userbouquet.mixed.tv");
   const std::vector<std::string> names = FileNamesIn("both");
   int copies = 0;
@@ -279,10 +275,9 @@ TEST_F(Enigma2TreesTest, RealListsGoThroughATreeUnchanged) {
           << name;
     }
   }
-  const std::string right = Block(r.out, "RightTree nodes=");
-  const std::string left = Block(r.out, "LeftTree nodes=");
-  ASSERT_FALSE(right.empty());
-  EXPECT_EQ(left.substr(left.find('\n')), right.substr(right.find('\n')));
+  const scenario_output::NodeList right = scenario_output::LastNodes(r.out, "RightTree");
+  ASSERT_GT(right.count, 0) << r.out;
+  EXPECT_EQ(scenario_output::LastNodes(r.out, "LeftTree").nodes, right.nodes);
   ExpectEveryLineResolves("new");
 }
 
@@ -325,11 +320,11 @@ TEST_F(Enigma2TreesTest, FoldersThatCannotBeReadLeaveTheTreeAsItWas) {
         << r.out;
   }
   EXPECT_EQ(Count(r.out, "message \"File read error.\""), std::size(cases)) << r.out;
-  const size_t first = r.out.find("RightTree nodes=");
-  const size_t last = r.out.rfind("RightTree nodes=");
-  ASSERT_NE(first, last);
-  EXPECT_EQ(Block(r.out.substr(first), "RightTree nodes="),
-            Block(r.out.substr(last), "RightTree nodes="));
+  const std::vector<scenario_output::NodeList> lists =
+      scenario_output::NodeLists(r.out, "RightTree");
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists.back().count, lists.front().count);
+  EXPECT_EQ(lists.back().nodes, lists.front().nodes);
 }
 
 TEST_F(Enigma2TreesTest, AFolderThatCannotBeWrittenKeepsItsFiles) {

@@ -2,6 +2,7 @@
 // full or read-only disks, runs that read nothing, start-ups that stop, and
 // floods of messages. Through the scenario driver, in both builds.
 #include "listing_harness.h"
+#include "scenario_output.h"
 #include "small_disk.h"
 
 namespace {
@@ -28,6 +29,11 @@ ScenarioResult RunScenarioIn(const fs::path& dir, const std::string& scenario) {
   result.out = ReadBytes("scenario.out");
   result.err = ReadBytes("scenario.err");
   return result;
+}
+
+// The status of the download tab in the last dump of the run.
+std::string VersionText(const ScenarioResult& r) {
+  return scenario_output::LastDump(r.out).Gadget("VersionText").text;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -174,11 +180,7 @@ TEST_F(DownloadFailureTest, AFullOutputDiskIsReportedAndTheEarlierFilesStay) {
       std::string::npos)
       << r.out;
   EXPECT_EQ(Count(r.out, "File write error."), 1u) << r.out;
-  EXPECT_EQ(r.out.find("Done. Satellites:"), std::string::npos) << r.out;
-  EXPECT_NE(
-      r.out.find("VersionText kind=text text=\"FAILED, writing out/orbvane.xml; the files in out/ "
-                 "stay as they were.\""),
-      std::string::npos)
+  EXPECT_EQ(VersionText(r), "FAILED, writing out/orbvane.xml; the files in out/ stay as they were.")
       << r.out;
   ExpectEarlierDownload();
   for (const auto& entry : fs::directory_iterator("out"))
@@ -189,11 +191,7 @@ TEST_F(DownloadFailureTest, ARunThatReadsNothingKeepsTheEarlierDownload) {
   EarlierDownload();
   fs::remove("ovn_work/Sat_A.html");
   const ScenarioResult r = RunScenario(kDownload + "no\ndump\n");
-  EXPECT_NE(
-      r.out.find(
-          "VersionText kind=text text=\"FAILED, no satellite was read; the files in out/ stay "
-          "as they were.\""),
-      std::string::npos)
+  EXPECT_EQ(VersionText(r), "FAILED, no satellite was read; the files in out/ stay as they were.")
       << r.out;
   ExpectEarlierDownload();
 }
@@ -212,7 +210,7 @@ TEST_F(DownloadFailureTest, APageThatYieldsNoTransponderIsReportedOnceAndNotCoun
       std::string::npos)
       << r.out;
   EXPECT_EQ(Count(r.out, "message "), 1u) << r.out;
-  EXPECT_EQ(r.out.find("Done. Satellites:1"), std::string::npos) << r.out;
+  EXPECT_EQ(VersionText(r).find("Done. Satellites:1"), std::string::npos) << r.out;
 }
 
 TEST_F(DownloadFailureTest, AFullWorkFolderStopsThePageWithTheReason) {
@@ -228,8 +226,7 @@ TEST_F(DownloadFailureTest, AFullWorkFolderStopsThePageWithTheReason) {
           "left on device"),
       std::string::npos)
       << r.out;
-  EXPECT_EQ(r.out.find("Done. Satellites:1 Transponders:0"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("FAILED, no satellite was read"), std::string::npos) << r.out;
+  EXPECT_EQ(VersionText(r).rfind("FAILED, no satellite was read", 0), 0u) << r.out;
 }
 
 TEST_F(DownloadFailureTest, TwoSatellitesNeverShareAPageFile) {
@@ -240,7 +237,7 @@ TEST_F(DownloadFailureTest, TwoSatellitesNeverShareAPageFile) {
           "    <satellite name=\"Sat/A\" position=\"2.0E\" selected=\"yes\" tv=\"yes\"/>\r\n"));
   WriteBytes("ovn_work/Sat_A_2.html", OnePage({TvRow("Other", "7")}));
   const ScenarioResult r = RunScenario(kDownload + "dump\n");
-  EXPECT_NE(r.out.find("Done. Satellites:2 Transponders:4 Tvs:3"), std::string::npos) << r.out;
+  EXPECT_EQ(VersionText(r).rfind("Done. Satellites:2 Transponders:4 Tvs:3", 0), 0u) << r.out;
   const std::string data = ReadBytes("out/orbvane.xml");
   const size_t second = data.find("name=\"Sat/A\"");
   ASSERT_NE(second, std::string::npos) << data;
@@ -253,7 +250,7 @@ TEST_F(DownloadFailureTest, ServicesWithoutServiceIdAreKeptWithoutAQuestion) {
              OnePage({TvRow("One", ""), TvRow("Two", ""), TvRow("Three", "")}));
   const ScenarioResult r = RunScenario(kDownload + "dump\n");
   EXPECT_EQ(r.out.find("dialog "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Done. Satellites:1 Transponders:2 Tvs:3"), std::string::npos) << r.out;
+  EXPECT_EQ(VersionText(r).rfind("Done. Satellites:1 Transponders:2 Tvs:3", 0), 0u) << r.out;
 }
 
 TEST_F(DownloadFailureTest, LeftoversOfAKilledRunAreRemoved) {
@@ -464,12 +461,9 @@ TEST_F(FailureReportingTest, AnUpdateWhoseReportCannotBeWrittenRemovesNothing) {
       std::string::npos)
       << r.out.substr(0, 2000);
   EXPECT_EQ(Count(r.out, "message "), 1u) << r.out.substr(0, 2000);
-  EXPECT_NE(
-      r.out.find(
-          "StatusLine2 kind=text text=\"FAILED, writing updated_removed_services.txt; the tree "
-          "stays as it was.\""),
-      std::string::npos);
-  EXPECT_NE(r.out.find("RightTree nodes=2002\n"), std::string::npos);
+  EXPECT_EQ(scenario_output::LastDump(r.out).Gadget("StatusLine2").text,
+            "FAILED, writing updated_removed_services.txt; the tree stays as it was.");
+  EXPECT_EQ(scenario_output::LastNodes(r.out, "RightTree").count, 2002);
   EXPECT_EQ(ReadBytes("w/updated_removed_services.txt"), "earlier report\r\n");
   EXPECT_FALSE(fs::exists("w/updated_removed_services.txt.new"));
 }

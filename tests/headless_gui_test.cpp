@@ -5,6 +5,7 @@
 #include "common/encoding.h"
 #include "platform/gui.h"
 #include "platform/gui_headless.h"
+#include "scenario_output.h"
 
 namespace {
 
@@ -183,9 +184,9 @@ TEST_F(HeadlessEntryTest, APasswordShowsOnlyDotsInTheDump) {
   EXPECT_EQ(gui::GetText(entry), TXT("s3cret"));  // the program reads it
   const std::string dump = headless::Dump();
   EXPECT_EQ(dump.find("s3cret"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("Pw kind=string text=\"\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\""),
-            std::string::npos)
-      << dump;
+  const scenario_output::DumpGadget& pw = scenario_output::ParseDump(dump).Gadget("Pw");
+  EXPECT_EQ(pw.kind, "string");
+  EXPECT_EQ(pw.text, "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF") << dump;
 }
 
 TEST_F(HeadlessEntryTest, ProgressValueStaysWithinItsMaximum) {
@@ -202,10 +203,13 @@ TEST_F(HeadlessEntryTest, ProgressValueStaysWithinItsMaximum) {
   gui::SetProgress(bar, -2, -1);
   EXPECT_EQ(gui::GetState(bar), 0);
   EXPECT_EQ(gui::ProgressMaximum(bar), 0);
-  EXPECT_NE(headless::Dump().find(
-                "Bar kind=progress text=\"Satellite 3 of 7\" state=0 maximum=0 visible"),
-            std::string::npos)
-      << headless::Dump();
+  const scenario_output::DumpGadget& shown =
+      scenario_output::ParseDump(headless::Dump()).Gadget("Bar");
+  EXPECT_EQ(shown.kind, "progress");
+  EXPECT_EQ(shown.text, "Satellite 3 of 7");
+  EXPECT_EQ(shown.state, 0);
+  EXPECT_EQ(shown.Number("maximum", -1), 0);
+  EXPECT_TRUE(shown.visible);
 }
 
 TEST_F(HeadlessEntryTest, GadgetsFollowTheirGrowthAndNeverShrinkBelowTheDesign) {

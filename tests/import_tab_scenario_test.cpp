@@ -3,6 +3,7 @@
 // settings file and set by the user, options, and the import files compared
 // byte for byte with the expected ones.
 #include "program_harness.h"
+#include "scenario_output.h"
 
 namespace {
 
@@ -49,6 +50,16 @@ void ExpectSameFiles(const fs::path& expected, const fs::path& actual) {
   for (const std::string& name : wanted) {
     EXPECT_EQ(ReadBytes(actual / name), ReadBytes(expected / name)) << name;
   }
+}
+
+// The FTA drop-down list in the last dump: its text, chosen row, and shown.
+void ExpectCombo(const ScenarioResult& r, const std::string& text, int chosen) {
+  const scenario_output::DumpGadget& combo =
+      scenario_output::LastDump(r.out).Gadget("FtaMarkCombo");
+  EXPECT_EQ(combo.kind, "combo");
+  EXPECT_EQ(combo.text, text);
+  EXPECT_EQ(combo.state, chosen);
+  EXPECT_TRUE(combo.visible);
 }
 
 class ImportTabScenarioTest : public ::testing::Test {
@@ -98,15 +109,26 @@ TEST_F(ImportTabScenarioTest, LoadTickAndMakeWritesTheExpectedFiles) {
             std::string::npos)
       << r.out;
   // The remembered country tick, and the rows as the list files hold them.
-  EXPECT_NE(r.out.find("  1 \"France\" unticked\n  2 \"Germany\" ticked\n  3 \"Italy\" unticked\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("  0 \"General\" unticked\n  1 \"Music\" unticked\n  2 \"News\" ticked\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("  0 \"Spanish\" ticked\n  1 \"English\" unticked\n  2 \"German\" ticked\n"),
-            std::string::npos)
-      << r.out;
+  const scenario_output::Dump dump = scenario_output::LastDump(r.out);
+  const struct {
+    const char* list;
+    size_t first;                     // the first row shown below
+    std::vector<std::string> rows;    // from that row on
+    std::vector<std::string> ticked;  // every ticked row of the list
+  } lists[] = {
+      {"CountryList", 1, {"France", "Germany", "Italy"}, {"Germany"}},
+      {"GenreList", 0, {"General", "Music", "News"}, {"News"}},
+      {"LanguageFilterList", 0, {"Spanish", "English", "German"}, {"Spanish", "German"}},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.list);
+    const std::vector<std::string> rows = dump.Gadget(l.list).FirstColumns();
+    ASSERT_GE(rows.size(), l.first + l.rows.size());
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + static_cast<long>(l.first),
+                                       rows.begin() + static_cast<long>(l.first + l.rows.size())),
+              l.rows);
+    EXPECT_EQ(dump.Gadget(l.list).Ticked(), l.ticked);
+  }
   // The feed without a service id: in its bouquet file, in the combined file
   // and in the services file.
   EXPECT_EQ(Count(r.out,
@@ -147,10 +169,7 @@ TEST_F(ImportTabScenarioTest, FreeToAirWithPrefixAndCommaGoesToTheFtaFolder) {
                   "expect VersionText \"Created services file.\"\n"
                   "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(
-      r.out.find("FtaMarkCombo kind=combo text=\" \\\"FTA\\\"  prefix service\" state=1 visible"),
-      std::string::npos)
-      << r.out;
+  ExpectCombo(r, " \"FTA\"  prefix service", 1);
   ExpectSameFiles(FixtureDir() / "expected" / "fta", data / "FTA");
   EXPECT_TRUE(fs::is_empty(data / "ALL"));
 }
@@ -172,10 +191,7 @@ TEST_F(ImportTabScenarioTest, ComboKeepsItsRowWhileHiddenAndServicesFileIsOption
                                        "expect VersionText \"Created bouquet files.\"\n"
                                        "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  EXPECT_NE(
-      r.out.find("FtaMarkCombo kind=combo text=\" service postfix \\\"FTA\\\"\" state=2 visible"),
-      std::string::npos)
-      << r.out;
+  ExpectCombo(r, " service postfix \"FTA\"", 2);
   EXPECT_FALSE(fs::exists(data / "FTA" / "Services_Orbvane_ALL.txt"));
   const std::string news = ReadBytes(data / "FTA" / "Bouquet_News_tv.txt");
   EXPECT_NE(news.find("\tUser Bouquets TV\tNews FTA\tA\t"), std::string::npos) << news;

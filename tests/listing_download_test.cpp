@@ -1,6 +1,7 @@
 // A whole download through the scenario driver, with the pages already in
 // ovn_work/ and "Use downloaded pages again" ticked, so no network is needed.
 #include "listing_harness.h"
+#include "scenario_output.h"
 
 #include "shell/settings.h"
 
@@ -135,11 +136,12 @@ class DownloadTest : public ::testing::Test {
 
   // The reload of the new files fills the filter lists and shows the summary.
   static void ExpectSummary(const ScenarioResult& r, const std::string& summary) {
-    EXPECT_NE(r.out.find("VersionText kind=text text=\"" + summary + "\""), std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("CountryList kind=checklist text=\"\" state=-1 visible\n  0 "),
-              std::string::npos)
-        << r.out;
+    const scenario_output::Dump dump = scenario_output::LastDump(r.out);
+    EXPECT_EQ(dump.Gadget("VersionText").text, summary) << r.out;
+    const scenario_output::DumpGadget& countries = dump.Gadget("CountryList");
+    EXPECT_EQ(countries.state, -1);
+    EXPECT_TRUE(countries.visible);
+    EXPECT_FALSE(countries.rows.empty()) << r.out;
   }
 
   TempWorkFolder folder_;
@@ -289,7 +291,8 @@ TEST_F(DownloadTest, TranspondersOnlyAndDiscardHidden) {
                 "</orbvane_list>\r\n");
   EXPECT_EQ(ReadBytes("out/genre.xml"), kHead + "\r\n<genre_list>\r\n</genre_list>\r\n");
   // Without a data file in the folder the reload fails: no summary.
-  EXPECT_EQ(r.out.find("VersionText kind=text text=\"Done."), std::string::npos) << r.out;
+  EXPECT_NE(scenario_output::LastDump(r.out).Gadget("VersionText").text.rfind("Done.", 0), 0u)
+      << r.out;
 }
 
 TEST_F(DownloadTest, CancelledFolderRequesterDoesNothing) {

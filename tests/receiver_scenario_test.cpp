@@ -9,6 +9,7 @@
 
 #include "program_harness.h"
 #include "receiver_servers.h"
+#include "scenario_output.h"
 
 namespace {
 
@@ -269,9 +270,10 @@ TEST_F(ReceiverScenario, TheAddressIsKeptAndThePasswordOnlyWhenAskedForItsOwnerA
                   "dump\n"
                   "click RememberPasswordCheck\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("RememberPasswordCheck kind=checkbox text=\"Remember password\" state=1"),
-            std::string::npos)
-      << r.out;
+  const scenario_output::DumpGadget& remember =
+      scenario_output::LastDump(r.out).Gadget("RememberPasswordCheck");
+  EXPECT_EQ(remember.text, "Remember password");
+  EXPECT_EQ(remember.state, 1) << r.out;
   ExpectNoPassword(r);
   EXPECT_NE(ReadBytes("ovn_settings.xml").find("host=\"box.local:2121\""), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // The scenario driver: the real program on the headless backend, driven by a
 // text file.
 #include "program_harness.h"
+#include "scenario_output.h"
 
 namespace {
 
@@ -65,13 +66,19 @@ TEST_F(ScenarioDriverTest, ChecksAndDumpSeeTheProgramState) {
       "click SelectAllSatellitesButton\n"
       "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("VersionText kind=text text=\"VersionDate 2018-05-14"), std::string::npos);
-  EXPECT_NE(r.out.find("StatusLine1 kind=text text=\"\" state=0 hidden"), std::string::npos);
-  EXPECT_NE(r.out.find("  3 \" 28.2E ASTRA 2A,B,C,D, EUROBIRD 1 - Europe\" \" - - - -\" ticked\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("  2 \" 23.5E ASTRA 1E,3A - Europe\" \" - - - -\" unticked\n"),
-            std::string::npos);
+  const scenario_output::Dump dump = scenario_output::LastDump(r.out);
+  EXPECT_EQ(dump.Gadget("VersionText").text.rfind("VersionDate 2018-05-14", 0), 0u);
+  const scenario_output::DumpGadget& status = dump.Gadget("StatusLine1");
+  EXPECT_EQ(status.text, "");
+  EXPECT_EQ(status.state, 0);
+  EXPECT_FALSE(status.visible);
+  const std::vector<scenario_output::DumpRow> rows = dump.Gadget("SatelliteList").rows;
+  ASSERT_GT(rows.size(), 3u) << r.out;
+  EXPECT_EQ(rows[3].columns,
+            (std::vector<std::string>{" 28.2E ASTRA 2A,B,C,D, EUROBIRD 1 - Europe", " - - - -"}));
+  EXPECT_TRUE(rows[3].Has("ticked"));
+  EXPECT_EQ(rows[2].columns, (std::vector<std::string>{" 23.5E ASTRA 1E,3A - Europe", " - - - -"}));
+  EXPECT_TRUE(rows[2].Has("unticked"));
 }
 
 }  // namespace

@@ -17,13 +17,25 @@
 #include <vector>
 
 #include "program_harness.h"
+#include "scenario_output.h"
 
 namespace {
+
+using scenario_output::Dump;
+using scenario_output::DumpRow;
+using scenario_output::LastDump;
+using scenario_output::LastNodes;
+using scenario_output::Node;
+using scenario_output::NodeList;
 
 const char* const kLeft =
     "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|B:Italy|"
     "S:Rai 1|S:Rai 2|T:User Bouquets Radio|B:Radio AT|S:OE3";
-const char* const kMarkedColour = "16499204";
+const char* const kExport =
+    "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
+    "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
+    "d";
+const int kMarkedColour = 16499204;
 
 // Loads left.txt into the left tree and export.txt into the right tree.
 const char* const kLoadBoth =
@@ -31,73 +43,87 @@ const char* const kLoadBoth =
     "file left.txt\nclick LoadLeftButton\n"
     "file export.txt\nclick LoadRightButton\n";
 
-// Text of a quoted dump field starting at the opening quote; pos moves past it.
-std::string Unquote(const std::string& s, size_t& pos) {
-  std::string out;
-  for (++pos; pos < s.size() && s[pos] != '"'; ++pos) {
-    if (s[pos] == '\\' && pos + 1 < s.size()) {
-      ++pos;
-      out += s[pos] == 't' ? '\t' : s[pos] == 'r' ? '\r' : s[pos] == 'n' ? '\n' : s[pos];
+// The items of a tree in a dump as "T:text", "B:text" or "S:text" by level, a
+// "*" after the kind letter for a marked item (marked colour).
+std::vector<std::string> ItemsOf(const Dump& dump, const std::string& name) {
+  std::vector<std::string> items;
+  const std::vector<DumpRow> rows = dump.Gadget(name).rows;
+  for (const DumpRow& row : rows) {
+    const int level = row.Number("level");
+    std::string item(1, level == 0 ? 'T' : level == 1 ? 'B' : 'S');
+    if (row.Number("colour", -1) == kMarkedColour) item += "*";
+    std::string text = row.Column(0);
+#ifndef OVN_UNICODE
+    // The 8-bit build holds the two UTF-8 bytes of "\xC3\xBC" in export.txt as
+    // two characters, which the dump shows as such.
+    const size_t twoCharacters = text.find("\xC3\x83\xC2\xBC");
+    if (twoCharacters != std::string::npos) text.replace(twoCharacters, 4, "\xC3\xBC");
+#endif
+    items.push_back(item + ":" + text);
+  }
+  return items;
+}
+
+bool IsMarked(const std::string& item) { return item.size() > 1 && item[1] == '*'; }
+
+// True when a tree in any dump of the output is inside an unfinished batch of
+// changes.
+bool AnyBatchLeftOpen(const std::string& out) {
+  for (const Dump& dump : scenario_output::Dumps(out))
+    for (const scenario_output::DumpGadget& gadget : dump.gadgets)
+      if (gadget.Number("batch") != 0) return true;
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) joined += (joined.empty() ? "" : "|") + item;
+  return joined;
+}
+
+// The tree in a dump, or in the last dump of the output, as "T:...|B:...|S:...".
+std::string TreeOf(const Dump& dump, const std::string& name) {
+  return dump.Has(name) ? Joined(ItemsOf(dump, name)) : "(no dump)";
+}
+std::string Tree(const std::string& out, const std::string& name) {
+  return TreeOf(LastDump(out), name);
+}
+
+// A tree written as the changes made to `base` ("T:...|B:...|S:..."), so a
+// case shows only what differs. Changes, applied in order, separated by ", ":
+//   "*N" or "*N..M"   the items N to M marked
+//   "-N" or "-N..M"   the items N to M removed; "-all" every item
+//   "+N K:text"       an item inserted at N
+std::string Edited(const std::string& base, const std::string& changes) {
+  std::vector<std::string> items;
+  for (size_t start = 0; start < base.size();) {
+    size_t bar = base.find('|', start);
+    if (bar == std::string::npos) bar = base.size();
+    items.push_back(base.substr(start, bar - start));
+    start = bar + 1;
+  }
+  for (size_t start = 0; start < changes.size();) {
+    size_t comma = changes.find(", ", start);
+    if (comma == std::string::npos) comma = changes.size();
+    const std::string change = changes.substr(start, comma - start);
+    start = comma + 2;
+    if (change == "-all") {
+      items.clear();
+      continue;
+    }
+    const size_t first = std::stoul(change.substr(1));
+    const size_t range = change.find("..");
+    const size_t last = range == std::string::npos ? first : std::stoul(change.substr(range + 2));
+    if (change[0] == '+') {
+      items.insert(items.begin() + static_cast<long>(first), change.substr(change.find(' ') + 1));
+    } else if (change[0] == '-') {
+      items.erase(items.begin() + static_cast<long>(first),
+                  items.begin() + static_cast<long>(last) + 1);
     } else {
-      out += s[pos];
+      for (size_t i = first; i <= last; ++i) items[i].insert(1, "*");
     }
   }
-  ++pos;
-  return out;
-}
-
-// The tree in the last dump as "T:text|B:text|S:text", a "*" after the kind
-// letter for a marked item (marked colour).
-std::string Tree(const std::string& out, const std::string& name) {
-  const size_t at = out.rfind("\n" + name + " kind=tree");
-  if (at == std::string::npos) return "(no dump)";
-  std::string compact;
-  size_t line = out.find('\n', at + 1) + 1;
-  while (line < out.size() && out.compare(line, 2, "  ") == 0) {
-    const size_t end = out.find('\n', line);
-    const std::string item = out.substr(line, end - line);
-    size_t quote = item.find('"');
-    const std::string text = Unquote(item, quote);
-    const std::string rest = item.substr(quote);
-    const char kind = rest.find("level=0") != std::string::npos   ? 'T'
-                      : rest.find("level=1") != std::string::npos ? 'B'
-                                                                  : 'S';
-    if (!compact.empty()) compact += "|";
-    compact += kind;
-    if (rest.find(std::string("colour=") + kMarkedColour) != std::string::npos) compact += "*";
-    compact += ":" + text;
-    line = end + 1;
-  }
-#ifndef OVN_UNICODE
-  // The 8-bit build holds the two UTF-8 bytes of "\xC3\xBC" in export.txt as two
-  // characters, which the dump shows as such.
-  const size_t sued = compact.find(
-      "S\xC3\x83\xC2\xBC"
-      "d");
-  if (sued != std::string::npos)
-    compact.replace(sued, 6,
-                    "S\xC3\xBC"
-                    "d");
-#endif
-  return compact;
-}
-
-// Text of a gadget in the last dump.
-std::string DumpText(const std::string& out, const std::string& name) {
-  const size_t at = out.rfind("\n" + name + " kind=");
-  if (at == std::string::npos) return "(no dump)";
-  size_t quote = out.find("text=\"", at) + 5;
-  return Unquote(out, quote);
-}
-
-// The node list printed by the last "nodes" command of the tree.
-std::string Nodes(const std::string& out, const std::string& name) {
-  const size_t at = out.rfind(name + " nodes=");
-  if (at == std::string::npos) return "(no nodes)";
-  size_t end = out.find('\n', at);
-  while (end != std::string::npos && out.compare(end + 1, 2, "  ") == 0)
-    end = out.find('\n', end + 1);
-  return out.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+  return Joined(items);
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -174,7 +200,8 @@ TEST_F(TreeEditorTest, LoadingGroupsByThePreviousLineOnly) {
         Run(std::string("file export.txt\nclick LoadRightButton\nfile ") + c.file +
             "\nclick LoadLeftButton\ndump\nnodes LeftTree\nnodes RightTree\n");
     EXPECT_EQ(Tree(out, "LeftTree"), c.tree);
-    const std::string status = DumpText(out, "StatusLine1");
+    const Dump dump = LastDump(out);
+    const std::string status = dump.Gadget("StatusLine1").text;
     if (*c.status) {
       EXPECT_EQ(status.rfind(c.status, 0), 0u) << status;
     } else {
@@ -188,41 +215,44 @@ TEST_F(TreeEditorTest, LoadingGroupsByThePreviousLineOnly) {
               out.rfind("open-file"))
         << out;
     // The other tree keeps its file, items and nodes.
-    EXPECT_EQ(DumpText(out, "StatusLine2"), "export.txt");
-    EXPECT_EQ(Tree(out, "RightTree").substr(0, 29), "T:User Bouquets TV|B:Germany|");
-    EXPECT_NE(Nodes(out, "RightTree").find("RightTree nodes=12"), std::string::npos);
+    EXPECT_EQ(dump.Gadget("StatusLine2").text, "export.txt");
+    EXPECT_EQ(TreeOf(dump, "RightTree"), kExport);
+    EXPECT_EQ(LastNodes(out, "RightTree").nodes.size(), 12u);
   }
 }
 
 TEST_F(TreeEditorTest, NodesFollowTheItemsWithTrimmedEntries) {
   const std::string out = Run("file split_groups.txt\nclick LoadLeftButton\nnodes LeftTree\n");
-  EXPECT_EQ(Nodes(out, "LeftTree"),
-            "LeftTree nodes=11\n"
-            "  0 level=0 mark=0 0 0 \"User Bouquets TV\" \"A\" \"S1\"\n"
-            "  1 level=1 mark=0 0 0 \"User Bouquets TV\" \"A\" \"S1\"\n"
-            "  2 level=2 mark=0 0 0 \"User Bouquets TV\" \"A\" \"S1\"\n"
-            "  3 level=1 mark=0 1 0 \"User Bouquets TV\" \"B\" \"S2\"\n"
-            "  4 level=2 mark=0 1 0 \"User Bouquets TV\" \"B\" \"S2\"\n"
-            "  5 level=1 mark=0 0 1 \"User Bouquets TV\" \"A\" \"S3\"\n"
-            "  6 level=2 mark=0 0 1 \"User Bouquets TV\" \"A\" \"S3\"\n"
-            "  7 level=0 mark=0 0 0 \"User Bouquets Radio\" \"A\" \"R1\"\n"
-            "  8 level=1 mark=0 0 0 \"User Bouquets Radio\" \"A\" \"R1\"\n"
-            "  9 level=2 mark=0 0 0 \"User Bouquets Radio\" \"A\" \"R1\"\n"
-            "  10 level=2 mark=0 0 1 \"User Bouquets Radio\" \"A\" \"R2\"\n");
+  const NodeList left = LastNodes(out, "LeftTree");
+  EXPECT_EQ(left.count, 11);
+  const std::vector<Node> expected = {
+      {0, 0, 0, 0, 0, "User Bouquets TV", "A", "S1"},
+      {1, 1, 0, 0, 0, "User Bouquets TV", "A", "S1"},
+      {2, 2, 0, 0, 0, "User Bouquets TV", "A", "S1"},
+      {3, 1, 0, 1, 0, "User Bouquets TV", "B", "S2"},
+      {4, 2, 0, 1, 0, "User Bouquets TV", "B", "S2"},
+      {5, 1, 0, 0, 1, "User Bouquets TV", "A", "S3"},
+      {6, 2, 0, 0, 1, "User Bouquets TV", "A", "S3"},
+      {7, 0, 0, 0, 0, "User Bouquets Radio", "A", "R1"},
+      {8, 1, 0, 0, 0, "User Bouquets Radio", "A", "R1"},
+      {9, 2, 0, 0, 0, "User Bouquets Radio", "A", "R1"},
+      {10, 2, 0, 0, 1, "User Bouquets Radio", "A", "R2"},
+  };
+  EXPECT_EQ(left.nodes, expected);
 }
 
 TEST_F(TreeEditorTest, CancelledLoadAndClearButtons) {
   const std::string out = Run(std::string(kLoadBoth) +
                               "file cancel\nclick LoadLeftButton\ndump\n"
                               "click ClearRightButton\ndump\nnodes RightTree\n");
-  const size_t firstDump = out.find("MainWindow kind=window");
-  EXPECT_EQ(Tree(out.substr(0, out.find("MainWindow kind=window", firstDump + 1)), "LeftTree"),
-            kLeft);
-  EXPECT_EQ(Tree(out, "LeftTree"), kLeft);
-  EXPECT_EQ(Tree(out, "RightTree"), "");
-  EXPECT_EQ(DumpText(out, "StatusLine1"), "left.txt");
-  EXPECT_EQ(DumpText(out, "StatusLine2").rfind("VersionDate 2018-05-14", 0), 0u);
-  EXPECT_NE(Nodes(out, "RightTree").find("RightTree nodes=0"), std::string::npos);
+  const std::vector<Dump> dumps = scenario_output::Dumps(out);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(TreeOf(dumps[0], "LeftTree"), kLeft);
+  EXPECT_EQ(TreeOf(dumps[1], "LeftTree"), kLeft);
+  EXPECT_EQ(TreeOf(dumps[1], "RightTree"), "");
+  EXPECT_EQ(dumps[1].Gadget("StatusLine1").text, "left.txt");
+  EXPECT_EQ(dumps[1].Gadget("StatusLine2").text.rfind("VersionDate 2018-05-14", 0), 0u);
+  EXPECT_EQ(LastNodes(out, "RightTree").count, 0);
 }
 
 // ---- marking and deleting ---------------------------------------------------------
@@ -231,116 +261,56 @@ TEST_F(TreeEditorTest, ShiftRangesStopAtBouquetItemsAndSubtreesFollowTheirItem) 
   struct Case {
     const char* name;
     const char* actions;  // after both trees are loaded
-    const char* right;    // the right tree afterwards
+    const char* right;    // the right tree afterwards, as changes to export.txt's
   };
   const Case cases[] = {
-      {"no current item marks the last item", "click RightTree\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S*:WDR 2 S\xC3\xBC"
-       "d"},
-      {"shift-click up to the anchor", "click RightTree 4\nshift on\nclick RightTree 2\n",
-       "T:User Bouquets TV|B:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+      {"no current item marks the last item", "click RightTree\n", "*11"},
+      {"shift-click up to the anchor", "click RightTree 4\nshift on\nclick RightTree 2\n", "*2..4"},
       {"the anchor stays", "click RightTree 4\nshift on\nclick RightTree 2\nclick RightTree 3\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "*3..4"},
       {"a range down stops at a bouquet item", "click RightTree 2\nshift on\nclick RightTree 7\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S*:TV5 Monde|"
-       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "*6..7"},
       {"a range up stops at a bouquet item", "click RightTree 7\nshift on\nclick RightTree 3\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"the anchor of the other tree", "click LeftTree 3\nshift on\nclick RightTree 4\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "*3..4"},
+      {"the anchor of the other tree", "click LeftTree 3\nshift on\nclick RightTree 4\n", "*3..4"},
       {"shift after a bouquet click is a plain click",
-       "click RightTree 1\nshift on\nclick RightTree 3\nclick RightTree 2\n",
-       "T:User Bouquets TV|B:Germany|S*:Das Erste HD|S*:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"a right click marks too", "rightclick RightTree 3\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S*:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "click RightTree 1\nshift on\nclick RightTree 3\nclick RightTree 2\n", "*2..3"},
+      {"a right click marks too", "rightclick RightTree 3\n", "*3"},
       {"in edit mode a drag neither marks nor drops",
-       "click EditModeCheck\nshift on\ndrag RightTree 1\ndrop RightTree 5\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"plain click on a bouquet marks it alone", "click RightTree 5\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B*:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"shift-click on a bouquet marks its services", "shift on\nclick RightTree 1\n",
-       "T:User Bouquets TV|B*:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"shift-click on a type marks up to the next type", "shift on\nclick RightTree 0\n",
-       "T*:User Bouquets TV|B*:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B*:France|S*:TV5 Monde|"
-       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"marks do not add up over clicks", "click RightTree 2\nclick RightTree 6\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S*:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"edit mode clears every mark", "shift on\nclick RightTree 0\nclick EditModeCheck\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "click EditModeCheck\nshift on\ndrag RightTree 1\ndrop RightTree 5\n", ""},
+      {"plain click on a bouquet marks it alone", "click RightTree 5\n", "*5"},
+      {"shift-click on a bouquet marks its services", "shift on\nclick RightTree 1\n", "*1..4"},
+      {"shift-click on a type marks up to the next type", "shift on\nclick RightTree 0\n", "*0..7"},
+      {"marks do not add up over clicks", "click RightTree 2\nclick RightTree 6\n", "*6"},
+      {"edit mode clears every mark", "shift on\nclick RightTree 0\nclick EditModeCheck\n", ""},
       // Deleting what was marked.
       {"delete after shift on a bouquet", "shift on\nclick RightTree 1\nclick DeleteRightButton\n",
-       "T:User Bouquets TV|B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|"
-       "S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "-1..4"},
       {"delete after shift on a type", "shift on\nclick RightTree 0\nclick DeleteRightButton\n",
-       "T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "-0..7"},
       {"delete of the last type with its two services",
-       "shift on\nclick RightTree 8\nclick DeleteRightButton\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24"},
+       "shift on\nclick RightTree 8\nclick DeleteRightButton\n", "-8..11"},
       {"delete after a plain bouquet click removes nothing",
-       "click RightTree 5\nclick DeleteRightButton\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B*:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "click RightTree 5\nclick DeleteRightButton\n", "*5"},
       {"delete of a service range",
-       "click RightTree 3\nshift on\nclick RightTree 4\nclick DeleteRightButton\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "click RightTree 3\nshift on\nclick RightTree 4\nclick DeleteRightButton\n", "-3..4"},
       {"delete on the other tree does nothing here",
-       "shift on\nclick RightTree 0\nclick DeleteLeftButton\n",
-       "T*:User Bouquets TV|B*:Germany|S*:Das Erste HD|S*:ZDF HD|S*:RTL|B*:France|S*:TV5 Monde|"
-       "S*:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "shift on\nclick RightTree 0\nclick DeleteLeftButton\n", "*0..7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out =
         Run(std::string(kLoadBoth) + c.actions + "dump\nnodes LeftTree\nnodes RightTree\n");
-    const std::string right = Tree(out, "RightTree");
-    EXPECT_EQ(right, c.right);
+    const std::vector<std::string> right = ItemsOf(LastDump(out), "RightTree");
+    EXPECT_EQ(Joined(right), Edited(kExport, c.right));
     if (std::string(c.actions).find("LeftTree") == std::string::npos) {
-      EXPECT_EQ(Tree(out, "LeftTree").find('*'), std::string::npos);
+      EXPECT_EQ(Tree(out, "LeftTree"), kLeft);
     }
     // Node list and marks in step with the tree.
-    const std::string nodes = Nodes(out, "RightTree");
-    const size_t items = std::count(right.begin(), right.end(), '|') + (right.empty() ? 0 : 1);
-    EXPECT_NE(nodes.find("RightTree nodes=" + std::to_string(items) + "\n"), std::string::npos);
-    EXPECT_EQ(static_cast<size_t>(std::count(right.begin(), right.end(), '*')), [&] {
-      size_t n = 0;
-      for (size_t at = nodes.find("mark=1"); at != std::string::npos;
-           at = nodes.find("mark=1", at + 1))
-        ++n;
-      return n;
-    }());
-    EXPECT_EQ(out.find(" batch="), std::string::npos) << "a tree batch left open";
+    const NodeList nodes = LastNodes(out, "RightTree");
+    EXPECT_EQ(nodes.nodes.size(), right.size());
+    EXPECT_EQ(nodes.Marked(), std::count_if(right.begin(), right.end(), IsMarked));
+    EXPECT_FALSE(AnyBatchLeftOpen(out));
   }
 }
 
@@ -376,24 +346,12 @@ TEST_F(TreeEditorTest, RenamesAcceptedAndRejected) {
           "expect StatusLine2 export.txt\n"
           "dump\nnodes RightTree\n"
           "file renamed.txt\nclick SaveRightButton\n");
-  EXPECT_EQ(
-      Tree(out, "RightTree")
-          .rfind("T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF neo HD |S:RTL|B:Frankreich|"
-                 "S:TV5 Monde|S:France 24|T:User Bouquets Radio|",
-                 0),
-      0u)
-      << Tree(out, "RightTree");
-  const std::string nodes = Nodes(out, "RightTree");
-  EXPECT_NE(nodes.find("  3 level=2 mark=0 0 1 \"User Bouquets TV\" \"Germany\" \"ZDF neo HD \"\n"),
-            std::string::npos)
-      << nodes;
-  EXPECT_NE(nodes.find("  4 level=2 mark=0 0 2 \"User Bouquets TV\" \"Germany\" \"RTL\"\n"),
-            std::string::npos)
-      << nodes;
-  EXPECT_NE(
-      nodes.find("  5 level=1 mark=0 1 0 \"User Bouquets TV\" \"Frankreich\" \"TV5 Monde\"\n"),
-      std::string::npos)
-      << nodes;
+  EXPECT_EQ(Tree(out, "RightTree"), Edited(kExport, "-3, +3 S:ZDF neo HD , -5, +5 B:Frankreich"));
+  const std::vector<Node> nodes = LastNodes(out, "RightTree").nodes;
+  ASSERT_EQ(nodes.size(), 12u);
+  EXPECT_EQ(nodes[3], (Node{3, 2, 0, 0, 1, "User Bouquets TV", "Germany", "ZDF neo HD "}));
+  EXPECT_EQ(nodes[4], (Node{4, 2, 0, 0, 2, "User Bouquets TV", "Germany", "RTL"}));
+  EXPECT_EQ(nodes[5], (Node{5, 1, 0, 1, 0, "User Bouquets TV", "Frankreich", "TV5 Monde"}));
   // The services below a renamed bouquet take its new name when saved.
   const std::vector<std::string> lines = Lines(ReadBytes("renamed.txt"));
   ASSERT_EQ(lines.size(), 8u);
@@ -425,176 +383,121 @@ TEST_F(TreeEditorTest, DropTableAcceptsAndRejects) {
   struct Case {
     const char* name;
     const char* actions;  // after left.txt is in the left tree, export.txt in the right
-    const char* right;    // the right tree afterwards
+    const char* right;    // the right tree afterwards, as changes to export.txt's
   };
-  const std::string export_ =
-      "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-      "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-      "d";
   const Case cases[] = {
       {"a type goes into an empty tree, with its subtree under Shift",
        "click ClearRightButton\nshift on\ndrag LeftTree 8\ndrop RightTree none\n",
-       "T:User Bouquets Radio|B:Radio AT|S:OE3"},
+       "-all, +0 T:User Bouquets Radio, +1 B:Radio AT, +2 S:OE3"},
       {"a plain type drag copies the type item alone",
-       "click ClearRightButton\ndrag LeftTree 8\ndrop RightTree none\n", "T:User Bouquets Radio"},
+       "click ClearRightButton\ndrag LeftTree 8\ndrop RightTree none\n",
+       "-all, +0 T:User Bouquets Radio"},
       {"a TV type in any case goes first",
        "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 0\ndrop RightTree 8\n",
-       "T:user bouquets tv|B:X|S:X1|T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|"
-       "B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|"
-       "S:WDR 2 S\xC3\xBC"
-       "d"},
+       "+0 T:user bouquets tv, +1 B:X, +2 S:X1"},
       {"any other type goes last",
        "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 3\ndrop RightTree 0\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d|"
-       "T:Favourites|B:F|S:F1|S:F2"},
-      {"never a type twice in a tree", "shift on\ndrag LeftTree 0\ndrop RightTree 0\n", nullptr},
+       "+12 T:Favourites, +13 B:F, +14 S:F1, +15 S:F2"},
+      {"never a type twice in a tree", "shift on\ndrag LeftTree 0\ndrop RightTree 0\n", ""},
       {"a type never into its own tree", "shift on\ndrag RightTree 8\ndrop RightTree 0\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T*:User Bouquets Radio|B*:Radio DE|S*:Bayern 3|S*:WDR 2 S\xC3\xBC"
-       "d"},
+       "*8..11"},
       {"a type not onto a bouquet",
-       "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 3\ndrop RightTree 1\n",
-       nullptr},
+       "file types.txt\nclick LoadLeftButton\nshift on\ndrag LeftTree 3\ndrop RightTree 1\n", ""},
       {"a type not onto a service",
-       "file types.txt\nclick LoadLeftButton\ndrag LeftTree 3\ndrop RightTree 2\n", nullptr},
+       "file types.txt\nclick LoadLeftButton\ndrag LeftTree 3\ndrop RightTree 2\n", ""},
       {"a type not onto empty space of a filled tree",
-       "file types.txt\nclick LoadLeftButton\ndrag LeftTree 3\ndrop RightTree none\n", nullptr},
+       "file types.txt\nclick LoadLeftButton\ndrag LeftTree 3\ndrop RightTree none\n", ""},
       {"a bouquet goes before a bouquet", "shift on\ndrag LeftTree 5\ndrop RightTree 5\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:Italy|S:Rai 1|S:Rai 2|"
-       "B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|"
-       "S:WDR 2 S\xC3\xBC"
-       "d"},
+       "+5 B:Italy, +6 S:Rai 1, +7 S:Rai 2"},
       {"a bouquet goes first under a type", "shift on\ndrag LeftTree 9\ndrop RightTree 8\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio AT|S:OE3|B:Radio DE|S:Bayern 3|"
-       "S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"a bouquet not onto a service", "shift on\ndrag LeftTree 5\ndrop RightTree 6\n", nullptr},
-      {"a bouquet not onto empty space", "shift on\ndrag LeftTree 5\ndrop RightTree none\n",
-       nullptr},
+       "+9 B:Radio AT, +10 S:OE3"},
+      {"a bouquet not onto a service", "shift on\ndrag LeftTree 5\ndrop RightTree 6\n", ""},
+      {"a bouquet not onto empty space", "shift on\ndrag LeftTree 5\ndrop RightTree none\n", ""},
       {"a bouquet not into an empty tree",
-       "click ClearRightButton\nshift on\ndrag LeftTree 5\ndrop RightTree none\n", ""},
-      {"a service goes before a service", "drag LeftTree 6\ndrop RightTree 3\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:Rai 1|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
+       "click ClearRightButton\nshift on\ndrag LeftTree 5\ndrop RightTree none\n", "-all"},
+      {"a service goes before a service", "drag LeftTree 6\ndrop RightTree 3\n", "+3 S:Rai 1"},
       {"three services go first under a bouquet, in their order",
        "click LeftTree 2\nshift on\ndrag LeftTree 4\ndrop RightTree 5\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:ORF1 HD|"
-       "S:ORF2 HD|S:ServusTV HD|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|"
-       "S:Bayern 3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"a service at the end of the tree", "drag LeftTree 10\ndrop RightTree 11\n",
-       "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:France|S:TV5 Monde|"
-       "S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|S:OE3|S:WDR 2 S\xC3\xBC"
-       "d"},
-      {"a service not onto a type", "drag LeftTree 6\ndrop RightTree 0\n", nullptr},
-      {"a service not onto empty space", "drag LeftTree 6\ndrop RightTree none\n", nullptr},
+       "+6 S:ORF1 HD, +7 S:ORF2 HD, +8 S:ServusTV HD"},
+      {"a service at the end of the tree", "drag LeftTree 10\ndrop RightTree 11\n", "+11 S:OE3"},
+      {"a service not onto a type", "drag LeftTree 6\ndrop RightTree 0\n", ""},
+      {"a service not onto empty space", "drag LeftTree 6\ndrop RightTree none\n", ""},
       {"a service not into an empty tree",
-       "click ClearRightButton\ndrag LeftTree 6\ndrop RightTree none\n", ""},
-      {"an abandoned drag changes nothing", "drag LeftTree 6\n", nullptr},
+       "click ClearRightButton\ndrag LeftTree 6\ndrop RightTree none\n", "-all"},
+      {"an abandoned drag changes nothing", "drag LeftTree 6\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out =
         Run(std::string(kLoadBoth) + c.actions + "dump\nnodes LeftTree\nnodes RightTree\n");
-    const std::string right = Tree(out, "RightTree");
-    EXPECT_EQ(right, c.right ? std::string(c.right) : export_);
-    const std::string nodes = Nodes(out, "RightTree");
-    const size_t items = std::count(right.begin(), right.end(), '|') + (right.empty() ? 0 : 1);
-    EXPECT_NE(nodes.find("RightTree nodes=" + std::to_string(items) + "\n"), std::string::npos)
-        << nodes;
+    const std::vector<std::string> right = ItemsOf(LastDump(out), "RightTree");
+    EXPECT_EQ(Joined(right), Edited(kExport, c.right));
+    const NodeList nodes = LastNodes(out, "RightTree");
+    EXPECT_EQ(nodes.nodes.size(), right.size());
     // An accepted drop clears the source's marks; copies are never marked.
-    const bool accepted =
-        c.right && *c.right && right != export_ && right.find('*') == std::string::npos;
-    if (accepted) {
-      EXPECT_EQ(nodes.find("mark=1"), std::string::npos);
+    if (std::string(c.right).find('+') != std::string::npos) {
+      EXPECT_EQ(nodes.Marked(), 0);
       EXPECT_EQ(Tree(out, "LeftTree").find('*'), std::string::npos);
     }
-    EXPECT_EQ(out.find(" batch="), std::string::npos) << "a tree batch left open";
+    EXPECT_FALSE(AnyBatchLeftOpen(out));
   }
 }
 
 TEST_F(TreeEditorTest, RefusedDropKeepsTheSourceMarks) {
   const std::string out =
       Run(std::string(kLoadBoth) + "shift on\ndrag LeftTree 5\ndrop RightTree 6\ndump\n");
-  EXPECT_EQ(Tree(out, "LeftTree"),
-            "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|B*:Italy|S*:Rai 1|"
-            "S*:Rai 2|T:User Bouquets Radio|B:Radio AT|S:OE3");
+  EXPECT_EQ(Tree(out, "LeftTree"), Edited(kLeft, "*5..7"));
 }
 
 TEST_F(TreeEditorTest, MoveServicesDeletesWhatWasCopied) {
   struct Case {
     const char* name;
     const char* actions;
-    const char* left;
-    const char* right;  // nullptr: unchanged
+    const char* left;   // as changes to left.txt's tree
+    const char* right;  // as changes to export.txt's tree
   };
-  const char* const rightWithItaly =
-      "T:User Bouquets TV|B:Germany|S:Das Erste HD|S:ZDF HD|S:RTL|B:Italy|S:Rai 1|S:Rai 2|"
-      "B:France|S:TV5 Monde|S:France 24|T:User Bouquets Radio|B:Radio DE|S:Bayern 3|"
-      "S:WDR 2 S\xC3\xBC"
-      "d";
+  const char* const italyInserted = "+5 B:Italy, +6 S:Rai 1, +7 S:Rai 2";
   const Case cases[] = {
       {"a moved bouquet leaves its tree",
-       "click MoveServicesCheck\nshift on\ndrag LeftTree 5\ndrop RightTree 5\n",
-       "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|T:User Bouquets Radio|"
-       "B:Radio AT|S:OE3",
-       rightWithItaly},
-      {"a copied bouquet stays", "shift on\ndrag LeftTree 5\ndrop RightTree 5\n", kLeft,
-       rightWithItaly},
+       "click MoveServicesCheck\nshift on\ndrag LeftTree 5\ndrop RightTree 5\n", "-5..7",
+       italyInserted},
+      {"a copied bouquet stays", "shift on\ndrag LeftTree 5\ndrop RightTree 5\n", "",
+       italyInserted},
       {"a moved plain type item stays while it has bouquets",
        "click ClearRightButton\nclick MoveServicesCheck\ndrag LeftTree 8\ndrop RightTree none\n",
-       kLeft, "T:User Bouquets Radio"},
+       "", "-all, +0 T:User Bouquets Radio"},
       {"moved services within a tree, dropped inside their range",
        "click MoveServicesCheck\nclick LeftTree 2\nshift on\ndrag LeftTree 4\ndrop LeftTree 3\n",
-       kLeft, nullptr},
+       "", ""},
       {"moved services within a tree, dropped on the first of their range",
        "click MoveServicesCheck\nclick LeftTree 2\nshift on\ndrag LeftTree 4\ndrop LeftTree 2\n",
-       kLeft, nullptr},
+       "", ""},
       {"moved services within a tree, dropped on the last of their range",
        "click MoveServicesCheck\nclick LeftTree 2\nshift on\ndrag LeftTree 3\ndrop LeftTree 3\n",
-       kLeft, nullptr},
+       "", ""},
       {"moved services within a tree, to another bouquet",
        "click MoveServicesCheck\nclick LeftTree 3\nshift on\ndrag LeftTree 4\ndrop LeftTree 9\n",
-       "T:User Bouquets TV|B:Austria|S:ORF1 HD|B:Italy|S:Rai 1|S:Rai 2|T:User Bouquets Radio|"
-       "B:Radio AT|S:ORF2 HD|S:ServusTV HD|S:OE3",
-       nullptr},
+       "-3..4, +8 S:ORF2 HD, +9 S:ServusTV HD", ""},
       {"copied services within a tree, dropped inside their range",
        "click LeftTree 2\nshift on\ndrag LeftTree 4\ndrop LeftTree 3\n",
-       "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|S:ORF2 HD|"
-       "S:ServusTV HD|B:Italy|S:Rai 1|S:Rai 2|T:User Bouquets Radio|B:Radio AT|S:OE3",
-       nullptr},
+       "+3 S:ORF1 HD, +4 S:ORF2 HD, +5 S:ServusTV HD", ""},
       {"a moved bouquet within a tree, to its own place",
-       "click MoveServicesCheck\nshift on\ndrag LeftTree 1\ndrop LeftTree 5\n", kLeft, nullptr},
+       "click MoveServicesCheck\nshift on\ndrag LeftTree 1\ndrop LeftTree 5\n", "", ""},
       {"a moved bouquet within a tree, under the other type",
        "click MoveServicesCheck\nshift on\ndrag LeftTree 5\ndrop LeftTree 8\n",
-       "T:User Bouquets TV|B:Austria|S:ORF1 HD|S:ORF2 HD|S:ServusTV HD|T:User Bouquets Radio|"
-       "B:Italy|S:Rai 1|S:Rai 2|B:Radio AT|S:OE3",
-       nullptr},
+       "-5..7, +6 B:Italy, +7 S:Rai 1, +8 S:Rai 2", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out =
         Run(std::string(kLoadBoth) + c.actions + "dump\nnodes LeftTree\nnodes RightTree\n");
-    EXPECT_EQ(Tree(out, "LeftTree"), c.left);
-    const std::string right = Tree(out, "RightTree");
-    if (c.right) {
-      EXPECT_EQ(right, c.right);
-    } else {
-      EXPECT_EQ(right.substr(0, 29), "T:User Bouquets TV|B:Germany|");
-    }
+    EXPECT_EQ(Tree(out, "LeftTree"), Edited(kLeft, c.left));
+    EXPECT_EQ(Tree(out, "RightTree"), Edited(kExport, c.right));
     for (const char* tree : {"LeftTree", "RightTree"}) {
-      const std::string nodes = Nodes(out, tree);
-      const std::string items = Tree(out, tree);
-      const size_t count = std::count(items.begin(), items.end(), '|') + (items.empty() ? 0 : 1);
-      EXPECT_NE(nodes.find(std::string(tree) + " nodes=" + std::to_string(count) + "\n"),
-                std::string::npos)
-          << nodes;
-      EXPECT_EQ(nodes.find("mark=1"), std::string::npos);
-      EXPECT_EQ(nodes.find("mark=2"), std::string::npos);
+      const NodeList nodes = LastNodes(out, tree);
+      EXPECT_EQ(nodes.nodes.size(), ItemsOf(LastDump(out), tree).size()) << tree;
+      EXPECT_EQ(nodes.Marked(1), 0) << tree;
+      EXPECT_EQ(nodes.Marked(2), 0) << tree;
     }
   }
 }
@@ -609,36 +512,31 @@ TEST_F(TreeEditorTest, ForeignTextDropsChangeNothing) {
     actions += std::string("droptext RightTree 6 \"") + text + "\"\n";
   actions += "droptext RightTree none \"5 1\"\ndroptext LeftTree 5 \"5 1\"\n";
   const std::string out = Run(std::string(kLoadBoth) + actions + "dump\nnodes RightTree\n");
-  EXPECT_EQ(Tree(out, "LeftTree"),
-            "T:User Bouquets TV|B:Austria|S*:ORF1 HD|S*:ORF2 HD|S*:ServusTV HD|B:Italy|S:Rai 1|"
-            "S:Rai 2|T:User Bouquets Radio|B:Radio AT|S:OE3");
-  EXPECT_NE(Nodes(out, "RightTree").find("RightTree nodes=12\n"), std::string::npos);
+  EXPECT_EQ(Tree(out, "LeftTree"), Edited(kLeft, "*2..4"));
+  EXPECT_EQ(Tree(out, "RightTree"), kExport);
+  EXPECT_EQ(LastNodes(out, "RightTree").nodes.size(), 12u);
   // A real drag afterwards still works.
   const std::string after = Run(std::string(kLoadBoth) + "droptext RightTree 3 \"1 6\"\n" +
                                 "drag LeftTree 6\ndrop RightTree 3\ndump\n");
-  EXPECT_NE(Tree(after, "RightTree").find("S:Das Erste HD|S:Rai 1|S:ZDF HD"), std::string::npos);
+  EXPECT_EQ(Tree(after, "RightTree"), Edited(kExport, "+3 S:Rai 1"));
 }
 
 TEST_F(TreeEditorTest, DragNearATreeEdgeScrollsIt) {
-  // The tree's dump line ends in "scrolled=N" once it was scrolled (lines down).
+  // A tree's dump line says "scrolled=N" once it was scrolled (lines down).
   auto scrolled = [](const std::string& out, const std::string& tree) {
-    const size_t at = out.rfind("\n" + tree + " kind=tree");
-    const std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-    const size_t mark = line.find(" scrolled=");
-    return mark == std::string::npos ? std::string("0") : line.substr(mark + 10);
+    return LastDump(out).Gadget(tree).Number("scrolled");
   };
   struct Case {
     const char* pointer;
-    const char* left;
-    const char* right;
+    int left;
+    int right;
   };
   const Case cases[] = {
-      {"pointer RightTree 10 5\n", "0", "-1"},    // top margin of the right tree
-      {"pointer RightTree 289 490\n", "0", "1"},  // bottom margin
-      {"pointer LeftTree 0 -40\n", "-1", "0"},    // above the left tree's column
-      {"pointer LeftTree 5 500\n", "1", "0"},
-      {"pointer RightTree 100 200\n", "0", "0"},  // the middle
-      {"pointer RightTree 300 5\n", "0", "0"},    // between the trees
+      {"pointer RightTree 10 5\n", 0, -1},    // top margin of the right tree
+      {"pointer RightTree 289 490\n", 0, 1},  // bottom margin
+      {"pointer LeftTree 0 -40\n", -1, 0},    // above the left tree's column
+      {"pointer LeftTree 5 500\n", 1, 0},    {"pointer RightTree 100 200\n", 0, 0},  // the middle
+      {"pointer RightTree 300 5\n", 0, 0},  // between the trees
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointer);
@@ -671,9 +569,9 @@ TEST_F(TreeEditorTest, SavingNumbersByTypeAndBouquet) {
     EXPECT_EQ(lines[i + 1].find('\r'), std::string::npos);
   }
   // The numbers written are in the nodes.
-  EXPECT_NE(Nodes(out, "LeftTree")
-                .find("  7 level=2 mark=0 1 1 \"User Bouquets TV\" \"Italy\" \"Rai 2\""),
-            std::string::npos);
+  const std::vector<Node> nodes = LastNodes(out, "LeftTree").nodes;
+  ASSERT_EQ(nodes.size(), 11u);
+  EXPECT_EQ(nodes[7], (Node{7, 2, 0, 1, 1, "User Bouquets TV", "Italy", "Rai 2"}));
 }
 
 TEST_F(TreeEditorTest, SavedMovesAndGapsAndEmptyTrees) {
@@ -735,9 +633,9 @@ TEST_F(TreeEditorTest, SaveThatCannotCreateTheFileChangesNothing) {
               std::string::npos)
         << out;
     // The numbers were not stored into the nodes.
-    EXPECT_NE(Nodes(out, "LeftTree")
-                  .find("  7 level=2 mark=0 0 1 \"User Bouquets TV\" \"Italy\" \"Rai 2\""),
-              std::string::npos);
+    const std::vector<Node> nodes = LastNodes(out, "LeftTree").nodes;
+    ASSERT_EQ(nodes.size(), 11u);
+    EXPECT_EQ(nodes[7], (Node{7, 2, 0, 0, 1, "User Bouquets TV", "Italy", "Rai 2"}));
   }
   EXPECT_EQ(ReadBytes("locked.txt"), "keep");
   EXPECT_TRUE(fs::is_directory("folder.txt"));

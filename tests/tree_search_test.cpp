@@ -3,12 +3,17 @@
 // service found, and "Mark found" marking exactly the services found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "program_harness.h"
+#include "scenario_output.h"
 
 namespace {
+
+using scenario_output::LastDump;
+using scenario_output::LastNodes;
 
 // The right tree after loading export.txt, by item:
 //  0 User Bouquets TV  1 Germany  2 Das Erste HD  3 ZDF HD  4 RTL  5 France
@@ -40,11 +45,16 @@ class TreeSearchTest : public ::testing::Test {
   TempWorkFolder folder_;
 };
 
-// The gadget line of a tree in the dump output.
-std::string TreeLine(const std::string& out, const std::string& tree) {
-  const size_t at = out.find("\n" + tree + " kind=tree");
-  if (at == std::string::npos) return std::string();
-  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+// The service names in the last node list of the tree, in order.
+std::vector<std::string> Services(const std::string& out, const std::string& tree) {
+  std::vector<std::string> names;
+  for (const scenario_output::Node& node : LastNodes(out, tree).nodes)
+    if (node.level == 2) names.push_back(node.serviceName);
+  return names;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 TEST_F(TreeSearchTest, TypingAndEnterFindServicesWithoutRegardToCase) {
@@ -77,16 +87,15 @@ TEST_F(TreeSearchTest, TypingAndEnterFindServicesWithoutRegardToCase) {
     SCOPED_TRACE(c.name);
     const std::string out = Run(std::string(kLoadRight) + c.actions + "expect StatusLine2 \"" +
                                 c.status + "\"\ndump\n");
-    const std::string line = TreeLine(out, "RightTree");
-    EXPECT_NE(line.find(" state=" + std::to_string(c.current) + " "), std::string::npos) << line;
+    EXPECT_EQ(LastDump(out).Gadget("RightTree").state, c.current);
   }
 }
 
 TEST_F(TreeSearchTest, TheServiceFoundIsBroughtIntoView) {
   const std::string out = Run(std::string(kLoadRight) + "enter RightSearchString bayern\ndump\n");
-  EXPECT_NE(TreeLine(out, "RightTree").find(" shown=10"), std::string::npos) << out;
+  EXPECT_EQ(LastDump(out).Gadget("RightTree").Number("shown", -1), 10) << out;
   // The other tree is not touched.
-  EXPECT_EQ(TreeLine(out, "LeftTree").find(" shown="), std::string::npos);
+  EXPECT_EQ(LastDump(out).Gadget("LeftTree").Number("shown", -1), -1);
 }
 
 TEST_F(TreeSearchTest, EachTreeHasItsOwnSearch) {
@@ -106,9 +115,12 @@ TEST_F(TreeSearchTest, MarkFoundMarksExactlyTheServicesFound) {
                               "click MarkRightMatchesButton\n"
                               "expect StatusLine2 \"2 marked\"\n"
                               "nodes RightTree\n");
-  EXPECT_NE(out.find("  2 level=2 mark=1 "), std::string::npos) << out;
-  EXPECT_NE(out.find("  3 level=2 mark=1 "), std::string::npos) << out;
-  EXPECT_EQ(out.find("  6 level=2 mark=1 "), std::string::npos) << "the click's mark stays";
+  const std::vector<scenario_output::Node> nodes = LastNodes(out, "RightTree").nodes;
+  ASSERT_EQ(nodes.size(), 12u);
+  std::vector<size_t> marked;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].mark == 1) marked.push_back(i);
+  EXPECT_EQ(marked, (std::vector<size_t>{2, 3})) << "the click's mark goes";
 }
 
 TEST_F(TreeSearchTest, MarkedServicesAreDeletedTogether) {
@@ -117,11 +129,10 @@ TEST_F(TreeSearchTest, MarkedServicesAreDeletedTogether) {
                               "click MarkRightMatchesButton\n"
                               "click DeleteRightButton\n"
                               "nodes RightTree\n");
-  EXPECT_NE(out.find("RightTree nodes=10"), std::string::npos) << out;
-  EXPECT_EQ(out.find("level=2 mark=0 0 0 \"User Bouquets TV\" \"Germany\" \"Das Erste HD\""),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("ZDF HD"), std::string::npos) << out;
+  EXPECT_EQ(LastNodes(out, "RightTree").count, 10) << out;
+  const std::vector<std::string> services = Services(out, "RightTree");
+  EXPECT_FALSE(Contains(services, "Das Erste HD")) << out;
+  EXPECT_FALSE(Contains(services, "ZDF HD")) << out;
 }
 
 TEST_F(TreeSearchTest, DraggingOneMarkedServiceTakesAllFound) {
@@ -134,9 +145,10 @@ TEST_F(TreeSearchTest, DraggingOneMarkedServiceTakesAllFound) {
                               "drag RightTree 4\n"
                               "drop LeftTree 6\n"
                               "nodes LeftTree\n");
+  const std::vector<std::string> services = Services(out, "LeftTree");
   for (const char* name : {"Das Erste HD", "RTL", "France 24"})
-    EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
-  EXPECT_EQ(out.find("ZDF HD"), std::string::npos) << out;
+    EXPECT_TRUE(Contains(services, name)) << name << "\n" << out;
+  EXPECT_FALSE(Contains(services, "ZDF HD")) << out;
 }
 
 TEST_F(TreeSearchTest, AClickAfterMarkingDragsOnlyTheClickedService) {
@@ -148,8 +160,9 @@ TEST_F(TreeSearchTest, AClickAfterMarkingDragsOnlyTheClickedService) {
                               "drag RightTree 4\n"
                               "drop LeftTree 6\n"
                               "nodes LeftTree\n");
-  EXPECT_NE(out.find("\"RTL\""), std::string::npos) << out;
-  EXPECT_EQ(out.find("France 24"), std::string::npos) << out;
+  const std::vector<std::string> services = Services(out, "LeftTree");
+  EXPECT_TRUE(Contains(services, "RTL")) << out;
+  EXPECT_FALSE(Contains(services, "France 24")) << out;
 }
 
 TEST_F(TreeSearchTest, SearchInAnEmptyTreeFindsNothing) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "program_harness.h"
+#include "scenario_output.h"
 
 namespace {
 
@@ -119,9 +120,8 @@ TEST_F(WindowLayoutTest, APasswordNeverShowsInTheDriversOutput) {
       "enter ReceiverPasswordString s3cret\nexpect ReceiverPasswordString s3cret\ndump\n");
   EXPECT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_EQ(shown.out.find("s3cret"), std::string::npos);
-  EXPECT_NE(shown.out.find(
-                "ReceiverPasswordString kind=string text=\"\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\""),
-            std::string::npos)
+  EXPECT_EQ(scenario_output::LastDump(shown.out).Gadget("ReceiverPasswordString").text,
+            "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF")
       << shown.out;
   const ScenarioResult wrong =
       RunScenario("enter ReceiverPasswordString s3cret\nexpect ReceiverPasswordString guess\n");

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,110 +110,43 @@ TEST_F(QtTree, InsertsAnywhereKeepFlatOrderAndLevelParentage) {
   Fill(kBouquets);
   ExpectTree(kBouquets);
 
+  // Each step inserts one item; the tree must then show the items before it in
+  // flat order with the new one at its place, parents taken by level.
   const struct {
     const char* what;
     int position;
     Node node;
-    std::vector<Node> after;
   } steps[] = {
-      {"service before a service",
-       3,
-       {TXT("New"), 2},
-       {{TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1},
-        {TXT("One"), 2},
-        {TXT("New"), 2},
-        {TXT("Two"), 2},
-        {TXT("Sport"), 1},
-        {TXT("Three"), 2}}},
-      {"type item at the top",
-       0,
-       {TXT("User Bouquets Radio"), 0},
-       {{TXT("User Bouquets Radio"), 0},
-        {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1},
-        {TXT("One"), 2},
-        {TXT("New"), 2},
-        {TXT("Two"), 2},
-        {TXT("Sport"), 1},
-        {TXT("Three"), 2}}},
-      {"bouquet as first child of a type item",
-       1,
-       {TXT("Music"), 1},
-       {{TXT("User Bouquets Radio"), 0},
-        {TXT("Music"), 1},
-        {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1},
-        {TXT("One"), 2},
-        {TXT("New"), 2},
-        {TXT("Two"), 2},
-        {TXT("Sport"), 1},
-        {TXT("Three"), 2}}},
-      {"service as first child of a bouquet",
-       8,
-       {TXT("First"), 2},
-       {{TXT("User Bouquets Radio"), 0},
-        {TXT("Music"), 1},
-        {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1},
-        {TXT("One"), 2},
-        {TXT("New"), 2},
-        {TXT("Two"), 2},
-        {TXT("Sport"), 1},
-        {TXT("First"), 2},
-        {TXT("Three"), 2}}},
+      {"service before a service", 3, {TXT("New"), 2}},
+      {"type item at the top", 0, {TXT("User Bouquets Radio"), 0}},
+      {"bouquet as first child of a type item", 1, {TXT("Music"), 1}},
+      {"service as first child of a bouquet", 8, {TXT("First"), 2}},
       // The services after the insert point now belong to the new bouquet.
-      {"bouquet before a service takes the rest",
-       5,
-       {TXT("Split"), 1},
-       {{TXT("User Bouquets Radio"), 0},
-        {TXT("Music"), 1},
-        {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1},
-        {TXT("One"), 2},
-        {TXT("Split"), 1},
-        {TXT("New"), 2},
-        {TXT("Two"), 2},
-        {TXT("Sport"), 1},
-        {TXT("First"), 2},
-        {TXT("Three"), 2}}},
-      {"type item before a bouquet takes the bouquets",
-       8,
-       {TXT("Data"), 0},
-       {{TXT("User Bouquets Radio"), 0},
-        {TXT("Music"), 1},
-        {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1},
-        {TXT("One"), 2},
-        {TXT("Split"), 1},
-        {TXT("New"), 2},
-        {TXT("Two"), 2},
-        {TXT("Data"), 0},
-        {TXT("Sport"), 1},
-        {TXT("First"), 2},
-        {TXT("Three"), 2}}},
-      {"past the end appends",
-       99,
-       {TXT("Last"), 2},
-       {{TXT("User Bouquets Radio"), 0},
-        {TXT("Music"), 1},
-        {TXT("User Bouquets TV"), 0},
-        {TXT("News"), 1},
-        {TXT("One"), 2},
-        {TXT("Split"), 1},
-        {TXT("New"), 2},
-        {TXT("Two"), 2},
-        {TXT("Data"), 0},
-        {TXT("Sport"), 1},
-        {TXT("First"), 2},
-        {TXT("Three"), 2},
-        {TXT("Last"), 2}}},
+      {"bouquet before a service takes the rest", 5, {TXT("Split"), 1}},
+      {"type item before a bouquet takes the bouquets", 8, {TXT("Data"), 0}},
+      {"past the end appends", 99, {TXT("Last"), 2}},
   };
+  std::vector<Node> want = kBouquets;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     gui::AddItem(tree_, step.position, step.node.text, 0, step.node.level);
-    ExpectTree(step.after);
+    const size_t at = std::min(static_cast<size_t>(step.position), want.size());
+    want.insert(want.begin() + static_cast<long>(at), step.node);
+    ExpectTree(want);
   }
+  ExpectTree({{TXT("User Bouquets Radio"), 0},
+              {TXT("Music"), 1},
+              {TXT("User Bouquets TV"), 0},
+              {TXT("News"), 1},
+              {TXT("One"), 2},
+              {TXT("Split"), 1},
+              {TXT("New"), 2},
+              {TXT("Two"), 2},
+              {TXT("Data"), 0},
+              {TXT("Sport"), 1},
+              {TXT("First"), 2},
+              {TXT("Three"), 2},
+              {TXT("Last"), 2}});
 }
 
 TEST_F(QtTree, RemovalsKeepTheRestInOrder) {
