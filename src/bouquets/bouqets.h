@@ -73,6 +73,12 @@ struct BouquetState {
   bool KeepCombinedLists = false;
   // The data file flattened for the walks of one run of MakeBouquetFiles.
   DataFileWalk ImportWalk;
+  // Foreign elements of the data file, told once per run of the import (the
+  // run walks the file once per ticked row; the first walk notes them) and
+  // once per services file.
+  MessageTally ImportStrangers;
+  bool ImportStrangersNoted = false;
+  MessageTally ServicesStrangers;
 };
 
 extern BouquetState Bouquets;

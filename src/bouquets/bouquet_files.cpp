@@ -30,11 +30,6 @@ void ShowBouquetWriteError(const Text& text) {
                    gui::kMessageOk);
 }
 
-// Foreign elements of the data file, told once per run of the import. The
-// run walks the data file once per ticked row; the first walk notes them.
-MessageTally Strangers;
-bool StrangersNoted = false;
-
 bool IsBlank(char c) { return c == ' '; }
 
 // The crypt value without its blanks is "FTA" in any letter case. Only ASCII
@@ -73,8 +68,8 @@ void ClearCombinedLists() {
 }  // namespace
 
 void MakeBouquetFiles(const ImportOptions& options) {
-  StartForeignElementTally(Strangers);
-  StrangersNoted = false;
+  StartForeignElementTally(Bouquets.ImportStrangers);
+  Bouquets.ImportStrangersNoted = false;
   ClearCombinedLists();
   BuildDataFileWalk(Bouquets.ImportWalk, xml::RootElement(DataDoc));
   for (int list :
@@ -84,7 +79,7 @@ void MakeBouquetFiles(const ImportOptions& options) {
   WriteCombinedFile(TXT("Orbvane"), options);
   if (!Bouquets.KeepCombinedLists) ClearCombinedLists();
   Bouquets.ImportWalk = DataFileWalk{};
-  ShowTally(Strangers);
+  ShowTally(Bouquets.ImportStrangers);
 }
 
 void MakeListBouquets(int listGadget, const ImportOptions& options) {
@@ -123,8 +118,8 @@ void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
     walk = &ownWalk;
   }
   const DataFileNames& names = walk->names;
-  const bool noteStrangers = walk == &ownWalk || !StrangersNoted;
-  if (walk != &ownWalk) StrangersNoted = true;
+  const bool noteStrangers = walk == &ownWalk || !Bouquets.ImportStrangersNoted;
+  if (walk != &ownWalk) Bouquets.ImportStrangersNoted = true;
 
   // Which distinct values take a service: each is compared once per walk.
   auto valuesWhere = [](const DataWalkColumn& column, auto&& test) {
@@ -173,7 +168,7 @@ void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
       case DataElement::NotSatellite:
       case DataElement::NotTransponder:
       case DataElement::NotChannel:
-        if (noteStrangers) NoteForeignElement(Strangers, step.kind, step.node);
+        if (noteStrangers) NoteForeignElement(Bouquets.ImportStrangers, step.kind, step.node);
         continue;
       case DataElement::Satellite: {
         satellite = step.node;

@@ -10,18 +10,11 @@
 #include "platform/gui.h"
 #include "platform/xml_doc.h"
 
-namespace {
-
-// Foreign elements of the data file, told once per services file.
-MessageTally Strangers;
-
-}  // namespace
-
 void MakeServicesFile(const ImportOptions& options) {
   Bouquets.ServicesList.clear();
-  StartForeignElementTally(Strangers);
+  StartForeignElementTally(Bouquets.ServicesStrangers);
   CollectServices(options);
-  ShowTally(Strangers);
+  ShowTally(Bouquets.ServicesStrangers);
   WriteServicesFile(TXT("Orbvane"), options);
   Bouquets.ServicesList.clear();
 }
@@ -53,7 +46,7 @@ void CollectServices(const ImportOptions& options) {
         return;
       }
       default:
-        NoteForeignElement(Strangers, kind, node);
+        NoteForeignElement(Bouquets.ServicesStrangers, kind, node);
     }
   });
 }
