@@ -108,78 +108,66 @@ void ParseAudioField(const Text& audio, Text& plainList, Text& ac3List) {
   }
 }
 
-void AddService(ServiceBlock b) {
+namespace {
+
+// What becomes of a service whose id the transponder already holds.
+struct DoubleIdentOutcome {
+  bool dropped = false;            // the row is left out (or merged into the first)
+  xml::XmlNode* target = nullptr;  // the element to overwrite; none: a new element
+};
+
+// A service id the transponder already holds: the user decides. A missing
+// service id is no id: such services are all kept, nothing is asked.
+DoubleIdentOutcome SettleDoubleIdent(ServiceBlock& b, bool noSid) {
   ListingState& l = Listing;
-  // The page's character references first, so that every rule below (and
-  // the question about a double service id) sees the text as shown.
-  for (Text* field : {&b.name, &b.country, &b.genre, &b.provider, &b.crypt})
-    DecodeCharacterReferences(*field);
-
-  // A service id the transponder already holds: the user decides. A missing
-  // service id is no id: such services are all kept, nothing is asked.
-  xml::XmlNode* target = nullptr;  // none: a new element
-  const bool noSid = b.sid.find_first_not_of(TXT(' ')) == Text::npos;
   const auto stored = noSid ? l.TransponderSids.end() : l.TransponderSids.find(b.sid);
-  if (stored != l.TransponderSids.end()) {
-    xml::XmlNode* first = stored->second;
-    const Text firstName = DataAttribute(first, schema::kName);
-    // Unticked, nothing is asked and no row is lost.
-    DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
-    if (Listing.Options.AskDoubleIdents) {
-      choice = AskDoubleIdent(DataAttribute(l.CurrentSatellite, schema::kName),
-                              DataAttribute(l.CurrentTransponder, schema::kFrequency) +
-                                  DataAttribute(l.CurrentTransponder, schema::kPolarization),
-                              DataAttribute(first, schema::kSid), firstName, b.name);
-    }
-    switch (choice) {
-      case DoubleIdentChoice::KeepFirst:
-        return;
-      case DoubleIdentChoice::MergeTwoIntoOne:
-        SetDataAttribute(first, schema::kName, firstName + TXT("/") + b.name);
-        return;
-      case DoubleIdentChoice::MergeOneIntoTwo:
-        b.name = b.name + TXT("/") + firstName;
-        target = first;
-        break;
-      case DoubleIdentChoice::KeepSecond:
-        target = first;
-        break;
-      case DoubleIdentChoice::KeepBoth:
-        break;
-    }
+  if (stored == l.TransponderSids.end()) return DoubleIdentOutcome{};
+  xml::XmlNode* first = stored->second;
+  const Text firstName = DataAttribute(first, schema::kName);
+  // Unticked, nothing is asked and no row is lost.
+  DoubleIdentChoice choice = DoubleIdentChoice::KeepBoth;
+  if (l.Options.AskDoubleIdents) {
+    choice = AskDoubleIdent(DataAttribute(l.CurrentSatellite, schema::kName),
+                            DataAttribute(l.CurrentTransponder, schema::kFrequency) +
+                                DataAttribute(l.CurrentTransponder, schema::kPolarization),
+                            DataAttribute(first, schema::kSid), firstName, b.name);
   }
+  switch (choice) {
+    case DoubleIdentChoice::KeepFirst:
+      return DoubleIdentOutcome{true, nullptr};
+    case DoubleIdentChoice::MergeTwoIntoOne:
+      SetDataAttribute(first, schema::kName, firstName + TXT("/") + b.name);
+      return DoubleIdentOutcome{true, nullptr};
+    case DoubleIdentChoice::MergeOneIntoTwo:
+      b.name = b.name + TXT("/") + firstName;
+      return DoubleIdentOutcome{false, first};
+    case DoubleIdentChoice::KeepSecond:
+      return DoubleIdentOutcome{false, first};
+    case DoubleIdentChoice::KeepBoth:
+      break;
+  }
+  return DoubleIdentOutcome{};
+}
 
-  if (Listing.Options.TranspondersOnly) return;
-
-  Text kind;
-  bool skip;
+// The kind of a service row ("tv", "radio", "data", else "feed"), whether the
+// run leaves that kind out, and its counter.
+struct ServiceKind {
+  Text name;
+  bool skipped;
   int* counter;
-  if (BeginsWith(b.kind, TXT("tv"))) {
-    kind = TXT("tv");
-    skip = l.SkipTv;
-    counter = &l.TvCount;
-  } else if (BeginsWith(b.kind, TXT("radio"))) {
-    kind = TXT("radio");
-    skip = l.SkipRadio;
-    counter = &l.RadioCount;
-  } else if (BeginsWith(b.kind, TXT("data"))) {
-    kind = TXT("data");
-    skip = l.SkipData;
-    counter = &l.DataCount;
-  } else {
-    kind = TXT("feed");
-    skip = l.SkipFeed;
-    counter = &l.FeedCount;
-  }
-  if (skip) return;
-  ++*counter;
+};
 
-  if (!target) {
-    target = xml::AppendElement(l.CurrentTransponder, ServiceKeysOf(l.CurrentTransponder).service);
-    if (!target) return;
-    if (!noSid) l.TransponderSids.emplace(b.sid, target);
-  }
+ServiceKind KindOf(const Text& kind) {
+  ListingState& l = Listing;
+  if (BeginsWith(kind, TXT("tv"))) return ServiceKind{TXT("tv"), l.SkipTv, &l.TvCount};
+  if (BeginsWith(kind, TXT("radio"))) return ServiceKind{TXT("radio"), l.SkipRadio, &l.RadioCount};
+  if (BeginsWith(kind, TXT("data"))) return ServiceKind{TXT("data"), l.SkipData, &l.DataCount};
+  return ServiceKind{TXT("feed"), l.SkipFeed, &l.FeedCount};
+}
 
+// Sets the element's attributes from the block, in the data file's order.
+void WriteServiceAttributes(xml::XmlNode* target, ServiceBlock& b, const Text& kind) {
+  ListingState& l = Listing;
   // A marked video field makes the type "hdtv" or "3dtv" (set now, the
   // attribute keeps its place).
   Text video = b.video;
@@ -225,4 +213,30 @@ void AddService(ServiceBlock b) {
   if (!b.pmt.empty()) xml::SetAttribute(target, keys.pmt, b.pmt);
   if (!b.pcr.empty()) xml::SetAttribute(target, keys.pcr, b.pcr);
   if (!b.txt.empty()) xml::SetAttribute(target, keys.txt, b.txt);
+}
+
+}  // namespace
+
+void AddService(ServiceBlock b) {
+  ListingState& l = Listing;
+  // The page's character references first, so that every rule below (and
+  // the question about a double service id) sees the text as shown.
+  for (Text* field : {&b.name, &b.country, &b.genre, &b.provider, &b.crypt})
+    DecodeCharacterReferences(*field);
+
+  const bool noSid = b.sid.find_first_not_of(TXT(' ')) == Text::npos;
+  const DoubleIdentOutcome settled = SettleDoubleIdent(b, noSid);
+  if (settled.dropped || l.Options.TranspondersOnly) return;
+
+  const ServiceKind kind = KindOf(b.kind);
+  if (kind.skipped) return;
+  ++*kind.counter;
+
+  xml::XmlNode* target = settled.target;
+  if (!target) {
+    target = xml::AppendElement(l.CurrentTransponder, ServiceKeysOf(l.CurrentTransponder).service);
+    if (!target) return;
+    if (!noSid) l.TransponderSids.emplace(b.sid, target);
+  }
+  WriteServiceAttributes(target, b, kind.name);
 }
