@@ -8,8 +8,6 @@
 #include "enigma2/enigma2_list.h"
 #include "listing_site_scenario.h"
 
-#include <memory>
-
 namespace {
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -19,22 +17,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-class Enigma2RoadTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server_ = std::make_unique<listing_test::ListingServer>(); }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override {
-    SKIP_WITHOUT_LISTING_SERVER(*server_);
-    CopyFlagPictures();
-    fs::create_directories("out");
-    listing_site::WriteSettings(*server_,
-                                std::string(listing_site::kHotbird) + listing_site::kAstra);
-  }
-  static std::unique_ptr<listing_test::ListingServer> server_;
-  TempWorkFolder folder_;
-};
-
-std::unique_ptr<listing_test::ListingServer> Enigma2RoadTest::server_;
+using Enigma2RoadTest = listing_site::RoadTest;
 
 TEST_F(Enigma2RoadTest, DownloadImportLoadUpdateAndSaveAsEnigma2) {
   ScenarioResult r = RunScenario(std::string(listing_site::kDownloadSteps) +

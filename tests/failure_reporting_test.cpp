@@ -18,17 +18,7 @@ using page_builder::ServiceTable;
 // or read-only `dir` does not disturb them.
 ScenarioResult RunScenarioIn(const fs::path& dir, const std::string& scenario) {
   WriteBytes("scenario.txt", scenario);
-  const fs::path here = fs::current_path();
-  const std::string command = "cd \"" + dir.string() + "\" && \"" + OVN_SCENARIO_BIN + "\" \"" +
-                              (here / "scenario.txt").string() + "\" > \"" +
-                              (here / "scenario.out").string() + "\" 2> \"" +
-                              (here / "scenario.err").string() + "\"";
-  const int status = std::system(command.c_str());
-  ScenarioResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadBytes("scenario.out");
-  result.err = ReadBytes("scenario.err");
-  return result;
+  return RunScenarioFile("scenario.txt", dir);
 }
 
 // The status of the download tab in the last dump of the run.

@@ -8,6 +8,7 @@
 #include "program_harness.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,5 +107,23 @@ inline void ExpectDownloadedFiles(const fs::path& out, const listing_test::Listi
        {"orbvane.xml", "country.xml", "genre.xml", "provider.xml", "language.xml"})
     EXPECT_EQ(ReadBytes(out / name), ExpectedBytes(DownloadExpectedDir(), name, server)) << name;
 }
+
+// A road from the download on: one listing server for the suite and, for
+// each test in a fresh working folder, the flag pictures, an out/ folder and
+// a settings file with HOTBIRD 13B and ASTRA 1KR (kDownloadSteps fetches them).
+class RoadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<listing_test::ListingServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+  void SetUp() override {
+    SKIP_WITHOUT_LISTING_SERVER(*server_);
+    CopyFlagPictures();
+    fs::create_directories("out");
+    WriteSettings(*server_, std::string(kHotbird) + kAstra);
+  }
+
+  inline static std::unique_ptr<listing_test::ListingServer> server_;
+  TempWorkFolder folder_;
+};
 
 }  // namespace listing_site

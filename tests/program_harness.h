@@ -12,12 +12,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include "common/encoding.h"
 #include "common/text.h"
+#include "platform/child_process.h"
 #include "platform/gui.h"
 #include "platform/gui_headless.h"
 #include "shell/orbvane_xmlplus.h"
@@ -147,20 +145,29 @@ struct ScenarioResult {
   std::string err;
 };
 
+// Runs the scenario driver of this build on the scenario file with workFolder
+// as its working folder (empty: this one); its output goes to scenario.out and
+// scenario.err in this folder.
+inline ScenarioResult RunScenarioFile(const fs::path& scenarioFile,
+                                      const fs::path& workFolder = {}) {
+  ProgramCall call;
+  call.program = OVN_SCENARIO_BIN;
+  // Messages name the scenario file as given; another working folder needs its full path.
+  call.arguments = {workFolder.empty() ? scenarioFile.string()
+                                       : fs::absolute(scenarioFile).string()};
+  call.outputFile = "scenario.out";
+  call.errorFile = "scenario.err";
+  call.workingFolder = workFolder;
+  ScenarioResult result;
+  result.exitCode = RunToEnd(call);
+  result.out = ReadBytes("scenario.out");
+  result.err = ReadBytes("scenario.err");
+  return result;
+}
+
 // Runs the scenario driver of this build on a scenario text in the current
 // working folder.
 inline ScenarioResult RunScenario(const std::string& scenario) {
   WriteBytes("scenario.txt", scenario);
-  const std::string command =
-      std::string("\"") + OVN_SCENARIO_BIN + "\" scenario.txt > scenario.out 2> scenario.err";
-  const int status = std::system(command.c_str());
-  ScenarioResult result;
-#ifdef _WIN32
-  result.exitCode = status;
-#else
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  result.out = ReadBytes("scenario.out");
-  result.err = ReadBytes("scenario.err");
-  return result;
+  return RunScenarioFile("scenario.txt");
 }

@@ -1,58 +1,33 @@
-// A small file system mounted on a folder, for tests of full and read-only
-// disks. Mounting needs the right to mount (root); where the test may not
-// mount, it skips with a message saying so.
+// A small file system mounted on a folder (platform/scratch_disk.h), for
+// tests of full and read-only disks. Mounting needs the right to mount
+// (root); where the test may not mount, it skips with a message saying so.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-#ifndef _WIN32
-#include <sys/mount.h>
-#endif
+
+#include "platform/scratch_disk.h"
 
 class SmallDisk {
  public:
   SmallDisk() = default;
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
-  ~SmallDisk() {
-#ifndef _WIN32
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-#endif
-  }
+  ~SmallDisk() { UnmountScratchDisk(disk_); }
 
   // Mounts an empty file system of kib kibibytes on folder (created when
   // absent). False, with the reason in Failure(), when mounting is not allowed.
   bool Mount(const std::filesystem::path& folder, int kib) {
     folder_ = std::filesystem::absolute(folder);
     std::filesystem::create_directories(folder_);
-#ifndef _WIN32
-    const std::string options = "size=" + std::to_string(kib) + "k";
-    if (::mount("ovn_test", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      failure_ = std::strerror(errno);
-      return false;
-    }
-    mounted_ = true;
-    return true;
-#else
-    failure_ = "no tmpfs on this system";
-    return false;
-#endif
+    return MountScratchDisk(disk_, folder_, kib, failure_);
   }
 
   // The file system becomes read-only (also for root).
-  bool MakeReadOnly() {
-#ifndef _WIN32
-    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-#else
-    return false;
-#endif
-  }
+  bool MakeReadOnly() { return MakeScratchDiskReadOnly(disk_); }
 
   // Fills the file system with a filler file until about `leave` bytes stay free.
   void FillLeaving(size_t leave) {
@@ -72,7 +47,7 @@ class SmallDisk {
 
  private:
   std::filesystem::path folder_;
-  bool mounted_ = false;
+  ScratchDisk disk_;
   std::string failure_;
 };
 

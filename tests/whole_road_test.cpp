@@ -7,8 +7,6 @@
 // expected files for the data file and the list files).
 #include "listing_site_scenario.h"
 
-#include <memory>
-
 namespace {
 
 using listing_site::ExpectedBytes;
@@ -16,16 +14,11 @@ using listing_site::FileNames;
 
 const fs::path kFixtures = SourceDir() / "tests" / "fixtures" / "road";
 
-class WholeRoadTest : public ::testing::Test {
+class WholeRoadTest : public listing_site::RoadTest {
  protected:
-  static void SetUpTestSuite() { server_ = std::make_unique<listing_test::ListingServer>(); }
-  static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override {
-    SKIP_WITHOUT_LISTING_SERVER(*server_);
-    CopyFlagPictures();
-    fs::create_directories("out");
-    listing_site::WriteSettings(*server_,
-                                std::string(listing_site::kHotbird) + listing_site::kAstra);
+    RoadTest::SetUp();
+    if (IsSkipped()) return;
     // The export as this build reads plain text: the fixture is UTF-8.
     WriteBytes("export.txt", TextToFileBytes(Utf8ToText(ReadBytes(kFixtures / "export.txt"))));
   }
@@ -33,12 +26,7 @@ class WholeRoadTest : public ::testing::Test {
   std::string Expected(const std::string& name) {
     return ExpectedBytes(kFixtures / "expected", name, *server_);
   }
-
-  static std::unique_ptr<listing_test::ListingServer> server_;
-  TempWorkFolder folder_;
 };
-
-std::unique_ptr<listing_test::ListingServer> WholeRoadTest::server_;
 
 // The export's right tree: "Favourites" with six services and "Austria" with
 // Ö1. Against the download: France 24 on a differently named satellite

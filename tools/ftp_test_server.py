@@ -4,9 +4,9 @@
 Built on pyftpdlib (Debian: python3-pyftpdlib, a module of /usr/bin/python3,
 which may not be the first python3 on the path). It listens on 127.0.0.1
 only, on a free port unless --port is given, and serves the folder --root to
-one user with full rights. It ends by itself: after --idle seconds without a
-command, after --lifetime seconds in any case, when its parent process ends,
-or on SIGTERM/SIGINT.
+one user with full rights. It ends by itself (test_server_lifetime.py): after
+--idle seconds without a command, after --lifetime seconds in any case, when
+its parent process ends, or on SIGTERM/SIGINT.
 
 Usage:
   ftp_test_server.py --root DIR [--user U] [--password P] [--port-file FILE]
@@ -48,11 +48,9 @@ import argparse
 import errno
 import logging
 import os
-import signal
 import sys
-import threading
-import time
 
+import test_server_lifetime
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler
@@ -60,29 +58,20 @@ from pyftpdlib.servers import FTPServer
 
 
 class State:
-    def __init__(self, args):
-        self.lock = threading.Lock()
-        self.start = time.monotonic()
-        self.last_activity = self.start
-        self.idle = args.idle
-        self.lifetime = args.lifetime
+    def __init__(self, args, life):
+        self.life = life
+        self.lock = life.lock
         self.log_path = args.log
         self.uploads = 0
         self.break_upload = args.break_upload
         self.disk_full_upload = args.disk_full_upload
         self.break_after = args.break_after
-        self.stopping = threading.Event()
 
     def touch(self):
-        with self.lock:
-            self.last_activity = time.monotonic()
+        self.life.touch()
 
     def log(self, line):
-        if not self.log_path:
-            return
-        with self.lock:
-            with open(self.log_path, "a", encoding="utf-8") as f:
-                f.write(line + "\n")
+        self.life.append_line(self.log_path, line)
 
     def next_upload_failure(self):
         """None, or the errno the upload now starting fails with."""
@@ -181,11 +170,7 @@ def main(argv):
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", default="root")
     parser.add_argument("--password", default="dreambox")
-    parser.add_argument("--port-file")
-    parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--idle", type=float, default=60)
-    parser.add_argument("--lifetime", type=float, default=120)
-    parser.add_argument("--log")
+    test_server_lifetime.add_arguments(parser)
     parser.add_argument("--tls-cert")
     parser.add_argument("--break-upload", type=int, default=0)
     parser.add_argument("--disk-full-upload", type=int, default=0)
@@ -196,8 +181,8 @@ def main(argv):
 
     # pyftpdlib's own log only for warnings: the commands go to --log.
     logging.basicConfig(level=logging.WARNING)
-    parent = os.getppid()
-    STATE = State(args)
+    life = test_server_lifetime.Lifetime(args)
+    STATE = State(args, life)
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
     handler = SecureHandler if args.tls_cert else PlainHandler
@@ -210,31 +195,10 @@ def main(argv):
     handler.timeout = 60
     handler.passive_ports = None
     server = FTPServer(("127.0.0.1", args.port), handler)
-    port = server.address[1]
-
-    def stop(signum, frame):
-        STATE.stopping.set()
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-
-    if args.port_file:
-        temporary = args.port_file + ".new"
-        with open(temporary, "w", encoding="ascii") as f:
-            f.write("%d\n" % port)
-        os.replace(temporary, args.port_file)
-    print("ftp://127.0.0.1:%d" % port, flush=True)
-
-    while not STATE.stopping.is_set():
-        server.serve_forever(timeout=0.1, blocking=False, handle_exit=False)
-        now = time.monotonic()
-        with STATE.lock:
-            idle = now - STATE.last_activity > STATE.idle
-        if idle or now - STATE.start > STATE.lifetime or os.getppid() != parent:
-            break
+    test_server_lifetime.announce(args.port_file, "ftp", server.address[1])
+    life.wait(lambda: server.serve_forever(timeout=0.1, blocking=False, handle_exit=False))
     server.close_all()
-    sys.stdout.flush()
-    os._exit(0)
+    test_server_lifetime.finish()
 
 
 if __name__ == "__main__":

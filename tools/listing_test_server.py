@@ -3,9 +3,10 @@
 
 It listens on 127.0.0.1 only, on a free port unless --port is given, and
 serves the pages of listing_pages.py (beside this script) plus routes that
-misbehave on purpose. It ends by itself: after --idle seconds without a
-request, after --lifetime seconds in any case, when its parent process ends,
-on /quit, or on SIGTERM/SIGINT. python3 standard library only.
+misbehave on purpose. It ends by itself (test_server_lifetime.py): after
+--idle seconds without a request, after --lifetime seconds in any case, when
+its parent process ends, on /quit, or on SIGTERM/SIGINT. python3 standard
+library only.
 
 Usage:
   listing_test_server.py [--port-file FILE] [--port N] [--idle S] [--lifetime S]
@@ -65,7 +66,6 @@ import functools
 import http.server
 import os
 import select
-import signal
 import ssl
 import sys
 import threading
@@ -74,6 +74,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import listing_pages  # noqa: E402
+import test_server_lifetime  # noqa: E402
 
 ERROR_BODY_SIZE = 25000
 STALL_LENGTH = 40000
@@ -83,14 +84,10 @@ DEFAULT_MAP = {"13.0E": "hotbird", "19.2E": "astra", "5.0W": "small", "30.0W": "
 
 
 class State:
-    def __init__(self, args):
-        self.lock = threading.Lock()
-        self.start = time.monotonic()
-        self.last_activity = self.start
-        self.active = 0
-        self.stopping = threading.Event()
-        self.idle = args.idle
-        self.lifetime = args.lifetime
+    def __init__(self, args, life):
+        self.life = life
+        self.lock = life.lock
+        self.stopping = life.stopping
         self.log_path = args.log
         self.map = dict(DEFAULT_MAP)
         self.map.update(args.map)
@@ -103,17 +100,11 @@ class State:
     def count_connection(self, peer):
         with self.lock:
             self.connections += 1
-            self.last_activity = time.monotonic()
-            if self.connection_log_path:
-                with open(self.connection_log_path, "a", encoding="utf-8") as f:
-                    f.write("%d %s:%d\n" % (self.connections, peer[0], peer[1]))
+            self.life.append_line(self.connection_log_path,
+                                  "%d %s:%d" % (self.connections, peer[0], peer[1]), touch=True)
 
     def log(self, line):
-        if not self.log_path:
-            return
-        with self.lock:
-            with open(self.log_path, "a", encoding="utf-8") as f:
-                f.write(line + "\n")
+        self.life.append_line(self.log_path, line)
 
 
 def page_bytes(source):
@@ -158,18 +149,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass  # requests go to --log instead of standard error
 
     def do_GET(self):
-        state = self.server.state
-        with state.lock:
-            state.active += 1
-            state.last_activity = time.monotonic()
+        life = self.server.state.life
+        life.begin()
         try:
             self.route()
         except (BrokenPipeError, ConnectionResetError):
             pass
         finally:
-            with state.lock:
-                state.active -= 1
-                state.last_activity = time.monotonic()
+            life.end()
 
     def send(self, status, body, content_type="text/html; charset=utf-8", headers=(),
              length=None, sent=None):
@@ -286,18 +273,6 @@ class Server(http.server.ThreadingHTTPServer):
     allow_reuse_address = False
 
 
-def watchdog(state, parent):
-    while not state.stopping.wait(0.2):
-        now = time.monotonic()
-        with state.lock:
-            idle = state.active == 0 and now - state.last_activity > state.idle
-        if idle or now - state.start > state.lifetime:
-            break
-        if os.getppid() != parent:
-            break
-    state.stopping.set()
-
-
 def pair(text):
     key, sep, value = text.partition("=")
     if not sep or not key:
@@ -307,13 +282,9 @@ def pair(text):
 
 def main(argv):
     parser = argparse.ArgumentParser(description="Local listing site for tests.")
-    parser.add_argument("--port-file")
-    parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--idle", type=float, default=60)
-    parser.add_argument("--lifetime", type=float, default=120)
+    test_server_lifetime.add_arguments(parser)
     parser.add_argument("--map", type=pair, action="append", default=[])
     parser.add_argument("--fail-first", type=pair, action="append", default=[])
-    parser.add_argument("--log")
     parser.add_argument("--tls-cert")
     parser.add_argument("--latency", type=float, default=0)
     parser.add_argument("--rate", type=int, default=0)
@@ -321,8 +292,8 @@ def main(argv):
     args = parser.parse_args(argv)
     args.fail_first = [(k, int(v)) for k, v in args.fail_first]
 
-    parent = os.getppid()
-    state = State(args)
+    life = test_server_lifetime.Lifetime(args)
+    state = State(args, life)
     for position, source in state.map.items():
         try:
             page_bytes(source)
@@ -330,35 +301,19 @@ def main(argv):
             parser.error("--map %s=%s: %s" % (position, source, e))
     server = Server(("127.0.0.1", args.port), Handler)
     server.state = state
-    port = server.server_address[1]
     if args.tls_cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.tls_cert)
         server.socket = context.wrap_socket(server.socket, server_side=True)
 
-    def stop(signum, frame):
-        state.stopping.set()
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-
     threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
                      daemon=True).start()
-    threading.Thread(target=watchdog, args=(state, parent), daemon=True).start()
-
-    if args.port_file:
-        temporary = args.port_file + ".new"
-        with open(temporary, "w", encoding="ascii") as f:
-            f.write("%d\n" % port)
-        os.replace(temporary, args.port_file)
-    print("%s://127.0.0.1:%d" % ("https" if args.tls_cert else "http", port), flush=True)
-
-    while not state.stopping.wait(0.2):
-        pass
+    test_server_lifetime.announce(args.port_file, "https" if args.tls_cert else "http",
+                                  server.server_address[1])
+    life.wait()
     server.server_close()
-    sys.stdout.flush()
     # Stalled handler threads are not waited for.
-    os._exit(0)
+    test_server_lifetime.finish()
 
 
 if __name__ == "__main__":

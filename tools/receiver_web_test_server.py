@@ -4,9 +4,9 @@
 It listens on 127.0.0.1 only, on a free port unless --port is given, and
 answers GET /web/servicelistreload with the receiver's e2simplexmlresult XML
 when the basic authentication matches --user and --password (401 otherwise).
-It ends by itself: after --idle seconds without a request, after --lifetime
-seconds in any case, when its parent process ends, or on SIGTERM/SIGINT.
-python3 standard library only.
+It ends by itself (test_server_lifetime.py): after --idle seconds without a
+request, after --lifetime seconds in any case, when its parent process ends,
+or on SIGTERM/SIGINT. python3 standard library only.
 
 Usage:
   receiver_web_test_server.py [--port-file FILE] [--port N] [--idle S]
@@ -24,31 +24,25 @@ Usage:
 import argparse
 import base64
 import http.server
-import os
-import signal
 import sys
 import threading
 import time
 import urllib.parse
+
+import test_server_lifetime
 
 ANSWER = ('<?xml version="1.0" encoding="UTF-8"?>\n<e2simplexmlresult>\n'
           '\t<e2state>%s</e2state>\n\t<e2statetext>%s</e2statetext>\n</e2simplexmlresult>\n')
 
 
 class State:
-    def __init__(self, args):
-        self.lock = threading.Lock()
-        self.start = time.monotonic()
-        self.last_activity = self.start
+    def __init__(self, args, life):
         self.args = args
-        self.stopping = threading.Event()
+        self.life = life
+        self.stopping = life.stopping
 
     def log(self, line):
-        with self.lock:
-            self.last_activity = time.monotonic()
-            if self.args.log:
-                with open(self.args.log, "a", encoding="utf-8") as f:
-                    f.write(line + "\n")
+        self.life.append_line(self.args.log, line, touch=True)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -100,54 +94,25 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
-def watchdog(state, parent):
-    while not state.stopping.wait(0.2):
-        now = time.monotonic()
-        with state.lock:
-            idle = now - state.last_activity > state.args.idle
-        if idle or now - state.start > state.args.lifetime or os.getppid() != parent:
-            break
-    state.stopping.set()
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description="Local receiver web interface for tests.")
-    parser.add_argument("--port-file")
-    parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--idle", type=float, default=60)
-    parser.add_argument("--lifetime", type=float, default=120)
-    parser.add_argument("--log")
+    test_server_lifetime.add_arguments(parser)
     parser.add_argument("--user", default="root")
     parser.add_argument("--password", default="dreambox")
     parser.add_argument("--state", choices=["True", "False"], default="True")
     parser.add_argument("--silent", action="store_true")
     args = parser.parse_args(argv)
 
-    parent = os.getppid()
-    state = State(args)
+    life = test_server_lifetime.Lifetime(args)
+    state = State(args, life)
     server = Server(("127.0.0.1", args.port), Handler)
     server.state = state
-    port = server.server_address[1]
-
-    def stop(signum, frame):
-        state.stopping.set()
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
     threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
                      daemon=True).start()
-    threading.Thread(target=watchdog, args=(state, parent), daemon=True).start()
-    if args.port_file:
-        temporary = args.port_file + ".new"
-        with open(temporary, "w", encoding="ascii") as f:
-            f.write("%d\n" % port)
-        os.replace(temporary, args.port_file)
-    print("http://127.0.0.1:%d" % port, flush=True)
-    while not state.stopping.wait(0.2):
-        pass
+    test_server_lifetime.announce(args.port_file, "http", server.server_address[1])
+    life.wait()
     server.server_close()
-    sys.stdout.flush()
-    os._exit(0)
+    test_server_lifetime.finish()
 
 
 if __name__ == "__main__":
