@@ -21,16 +21,10 @@ size_t Count(const std::string& text, const std::string& pattern) {
   return n;
 }
 
-class DownloadServerTest : public ::testing::Test {
+class DownloadServerTest : public listing_site::RoadTest {
  protected:
-  static void SetUpTestSuite() { server_ = std::make_unique<listing_test::ListingServer>(); }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override {
-    SKIP_WITHOUT_LISTING_SERVER(*server_);
-    CopyFlagPictures();
-    fs::create_directories("out");
-    listing_site::WriteSettings(*server_, std::string(listing_site::kHotbird) +
-                                              listing_site::kSmallSat + listing_site::kAstra);
+  std::string Satellites() const override {
+    return std::string(listing_site::kHotbird) + listing_site::kSmallSat + listing_site::kAstra;
   }
 
   // The page the server sends for a generator page name.
@@ -39,12 +33,7 @@ class DownloadServerTest : public ::testing::Test {
     listing_test::WriteListingPage(name, file);
     return ReadBytes(file);
   }
-
-  static std::unique_ptr<listing_test::ListingServer> server_;
-  TempWorkFolder folder_;
 };
-
-std::unique_ptr<listing_test::ListingServer> DownloadServerTest::server_;
 
 TEST_F(DownloadServerTest, TickedSatellitesFromTheSiteBecomeTheDataFileListFilesAndFilterLists) {
   const ScenarioResult r = RunScenario(std::string(listing_site::kDownloadSteps) +

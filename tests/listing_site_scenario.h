@@ -110,7 +110,8 @@ inline void ExpectDownloadedFiles(const fs::path& out, const listing_test::Listi
 
 // A road from the download on: one listing server for the suite and, for
 // each test in a fresh working folder, the flag pictures, an out/ folder and
-// a settings file with HOTBIRD 13B and ASTRA 1KR (kDownloadSteps fetches them).
+// a settings file with the rows of Satellites(), by default HOTBIRD 13B and
+// ASTRA 1KR (kDownloadSteps fetches them).
 class RoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = std::make_unique<listing_test::ListingServer>(); }
@@ -119,8 +120,11 @@ class RoadTest : public ::testing::Test {
     SKIP_WITHOUT_LISTING_SERVER(*server_);
     CopyFlagPictures();
     fs::create_directories("out");
-    WriteSettings(*server_, std::string(kHotbird) + kAstra);
+    WriteSettings(*server_, Satellites());
   }
+
+  // The satellite rows of the settings file the test starts with.
+  virtual std::string Satellites() const { return std::string(kHotbird) + kAstra; }
 
   inline static std::unique_ptr<listing_test::ListingServer> server_;
   TempWorkFolder folder_;
