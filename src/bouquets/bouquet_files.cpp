@@ -104,6 +104,62 @@ void MakeHdtvBouquet(const ImportOptions& options) {
   AppendToCombined();
 }
 
+namespace {
+
+// Which distinct values of a column pass the test: each is compared once per
+// walk, not once per service.
+template <typename Test>
+std::vector<char> ValuesWhere(const DataWalkColumn& column, Test&& test) {
+  std::vector<char> result(column.values.size());
+  for (size_t v = 0; v < column.values.size(); ++v) result[v] = test(column.values[v]) ? 1 : 0;
+  return result;
+}
+
+// The services a row of a list takes: those whose value in the matched
+// column (or, for a language, in either audio column) passes the row's test.
+struct RowMatch {
+  const DataWalkColumn* matched = nullptr;
+  const DataWalkColumn* alsoMatched = nullptr;
+  std::vector<char> takes;
+  std::vector<char> alsoTakes;
+
+  bool Takes(size_t service) const {
+    return (matched && takes[matched->ofService[service]]) ||
+           (alsoMatched && alsoTakes[alsoMatched->ofService[service]]);
+  }
+};
+
+// listGadget 0 is the HDTV pass: services of type "hdtv" or "3dtv".
+RowMatch MatchOfRow(const DataFileWalk& walk, int listGadget, const Text& matchKey) {
+  auto equalsKey = [&matchKey](std::string_view held) {
+    return xml::HeldValueEquals(held, matchKey);
+  };
+  auto containsKey = [&matchKey](std::string_view held) {
+    return xml::HeldValueContains(held, matchKey);
+  };
+  auto isHdtv = [](std::string_view held) {
+    return xml::HeldValueEquals(held, TXT("hdtv")) || xml::HeldValueEquals(held, TXT("3dtv"));
+  };
+  RowMatch match;
+  if (listGadget == 0) {
+    match.matched = &walk.type;
+    match.takes = ValuesWhere(walk.type, isHdtv);
+  } else if (listGadget == Gadgets.LanguageFilterList) {
+    match.matched = &walk.audio;
+    match.alsoMatched = &walk.audioAc3;
+    match.takes = ValuesWhere(walk.audio, containsKey);
+    match.alsoTakes = ValuesWhere(walk.audioAc3, containsKey);
+  } else {
+    if (listGadget == Gadgets.CountryList) match.matched = &walk.country;
+    if (listGadget == Gadgets.ProviderList) match.matched = &walk.provider;
+    if (listGadget == Gadgets.GenreList) match.matched = &walk.genre;
+    if (match.matched) match.takes = ValuesWhere(*match.matched, equalsKey);
+  }
+  return match;
+}
+
+}  // namespace
+
 void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
   const bool hdtvPass = listGadget == 0;
   const Text itemText = hdtvPass ? Text() : gui::GetItemText(listGadget, row);
@@ -121,39 +177,8 @@ void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
   const bool noteStrangers = walk == &ownWalk || !Bouquets.ImportStrangersNoted;
   if (walk != &ownWalk) Bouquets.ImportStrangersNoted = true;
 
-  // Which distinct values take a service: each is compared once per walk.
-  auto valuesWhere = [](const DataWalkColumn& column, auto&& test) {
-    std::vector<char> result(column.values.size());
-    for (size_t v = 0; v < column.values.size(); ++v) result[v] = test(column.values[v]) ? 1 : 0;
-    return result;
-  };
-  auto equalsKey = [&matchKey](std::string_view held) {
-    return xml::HeldValueEquals(held, matchKey);
-  };
-  auto containsKey = [&matchKey](std::string_view held) {
-    return xml::HeldValueContains(held, matchKey);
-  };
-  auto isHdtv = [](std::string_view held) {
-    return xml::HeldValueEquals(held, TXT("hdtv")) || xml::HeldValueEquals(held, TXT("3dtv"));
-  };
-  const DataWalkColumn* matched = nullptr;      // list passes of country, provider, genre
-  const DataWalkColumn* alsoMatched = nullptr;  // the second column of the language pass
-  std::vector<char> takes, alsoTakes;
-  if (hdtvPass) {
-    matched = &walk->type;
-    takes = valuesWhere(walk->type, isHdtv);
-  } else if (languagePass) {
-    matched = &walk->audio;
-    alsoMatched = &walk->audioAc3;
-    takes = valuesWhere(walk->audio, containsKey);
-    alsoTakes = valuesWhere(walk->audioAc3, containsKey);
-  } else {
-    if (listGadget == Gadgets.CountryList) matched = &walk->country;
-    if (listGadget == Gadgets.ProviderList) matched = &walk->provider;
-    if (listGadget == Gadgets.GenreList) matched = &walk->genre;
-    if (matched) takes = valuesWhere(*matched, equalsKey);
-  }
-  const std::vector<char> freeToAir = valuesWhere(walk->crypt, IsFreeToAir);
+  const RowMatch match = MatchOfRow(*walk, listGadget, matchKey);
+  const std::vector<char> freeToAir = ValuesWhere(walk->crypt, IsFreeToAir);
   // In the HDTV pass the progress text shows the type of the last service looked at.
   const xml::XmlNode* lastExamined = nullptr;
 
@@ -187,9 +212,7 @@ void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
     const size_t i = index++;
     if (options.FtaOnly && !freeToAir[walk->crypt.ofService[i]]) continue;
     if (hdtvPass) lastExamined = step.node;
-    const bool take = (matched && takes[matched->ofService[i]]) ||
-                      (alsoMatched && alsoTakes[alsoMatched->ofService[i]]);
-    if (!take) continue;
+    if (!match.Takes(i)) continue;
     if (!fieldsMade) {
       MakeTransponderFields(fields, names, satellite, transponder, options.ForceComma);
       fieldsMade = true;
