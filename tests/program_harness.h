@@ -171,3 +171,11 @@ inline ScenarioResult RunScenario(const std::string& scenario) {
   WriteBytes("scenario.txt", scenario);
   return RunScenarioFile("scenario.txt");
 }
+
+// Runs a scenario that must end well: its output; the test fails, naming the
+// scenario and the driver's error, when it did not.
+inline std::string RunPassingScenario(const std::string& scenario) {
+  const ScenarioResult r = RunScenario(scenario);
+  EXPECT_EQ(r.exitCode, 0) << scenario << "\nstderr: " << r.err;
+  return r.out;
+}

@@ -162,13 +162,6 @@ class TreeEditorTest : public ::testing::Test {
     ASSERT_EQ(RunScenario("file cancel\n").exitCode, 0);
   }
 
-  // Runs the scenario and fails the test when the driver did.
-  std::string Run(const std::string& scenario) {
-    const ScenarioResult r = RunScenario(scenario);
-    EXPECT_EQ(r.exitCode, 0) << scenario << "\nstderr: " << r.err;
-    return r.out;
-  }
-
   TempWorkFolder folder_;
 };
 
@@ -197,8 +190,8 @@ TEST_F(TreeEditorTest, LoadingGroupsByThePreviousLineOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string out =
-        Run(std::string("file export.txt\nclick LoadRightButton\nfile ") + c.file +
-            "\nclick LoadLeftButton\ndump\nnodes LeftTree\nnodes RightTree\n");
+        RunPassingScenario(std::string("file export.txt\nclick LoadRightButton\nfile ") + c.file +
+                           "\nclick LoadLeftButton\ndump\nnodes LeftTree\nnodes RightTree\n");
     EXPECT_EQ(Tree(out, "LeftTree"), c.tree);
     const Dump dump = LastDump(out);
     const std::string status = dump.Gadget("StatusLine1").text;
@@ -222,7 +215,8 @@ TEST_F(TreeEditorTest, LoadingGroupsByThePreviousLineOnly) {
 }
 
 TEST_F(TreeEditorTest, NodesFollowTheItemsWithTrimmedEntries) {
-  const std::string out = Run("file split_groups.txt\nclick LoadLeftButton\nnodes LeftTree\n");
+  const std::string out =
+      RunPassingScenario("file split_groups.txt\nclick LoadLeftButton\nnodes LeftTree\n");
   const NodeList left = LastNodes(out, "LeftTree");
   EXPECT_EQ(left.count, 11);
   const std::vector<Node> expected = {
@@ -242,9 +236,9 @@ TEST_F(TreeEditorTest, NodesFollowTheItemsWithTrimmedEntries) {
 }
 
 TEST_F(TreeEditorTest, CancelledLoadAndClearButtons) {
-  const std::string out = Run(std::string(kLoadBoth) +
-                              "file cancel\nclick LoadLeftButton\ndump\n"
-                              "click ClearRightButton\ndump\nnodes RightTree\n");
+  const std::string out = RunPassingScenario(std::string(kLoadBoth) +
+                                             "file cancel\nclick LoadLeftButton\ndump\n"
+                                             "click ClearRightButton\ndump\nnodes RightTree\n");
   const std::vector<Dump> dumps = scenario_output::Dumps(out);
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(TreeOf(dumps[0], "LeftTree"), kLeft);
@@ -299,8 +293,8 @@ TEST_F(TreeEditorTest, ShiftRangesStopAtBouquetItemsAndSubtreesFollowTheirItem) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out =
-        Run(std::string(kLoadBoth) + c.actions + "dump\nnodes LeftTree\nnodes RightTree\n");
+    const std::string out = RunPassingScenario(std::string(kLoadBoth) + c.actions +
+                                               "dump\nnodes LeftTree\nnodes RightTree\n");
     const std::vector<std::string> right = ItemsOf(LastDump(out), "RightTree");
     EXPECT_EQ(Joined(right), Edited(kExport, c.right));
     if (std::string(c.actions).find("LeftTree") == std::string::npos) {
@@ -315,37 +309,37 @@ TEST_F(TreeEditorTest, ShiftRangesStopAtBouquetItemsAndSubtreesFollowTheirItem) 
 }
 
 TEST_F(TreeEditorTest, StatusLineShowsTheServiceOrTheFile) {
-  const std::string out =
-      Run(std::string(kLoadBoth) +
-          "click RightTree 3\n"
-          "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
-          "click RightTree 5\n"
-          "expect StatusLine2 export.txt\n"
-          "click LeftTree 10\n"
-          "expect StatusLine1 \"OE3 / 19.2E Astra 1KR / ARD / 11494000 H / 0 / 3012\"\n"
-          "expect StatusLine2 export.txt\n");
+  const std::string out = RunPassingScenario(
+      std::string(kLoadBoth) +
+      "click RightTree 3\n"
+      "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
+      "click RightTree 5\n"
+      "expect StatusLine2 export.txt\n"
+      "click LeftTree 10\n"
+      "expect StatusLine1 \"OE3 / 19.2E Astra 1KR / ARD / 11494000 H / 0 / 3012\"\n"
+      "expect StatusLine2 export.txt\n");
   (void)out;
 }
 
 // ---- renaming in edit mode ----------------------------------------------------------
 
 TEST_F(TreeEditorTest, RenamesAcceptedAndRejected) {
-  const std::string out =
-      Run(std::string(kLoadBoth) +
-          "click EditModeCheck\n"
-          "click RightTree 3\n"
-          "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
-          "type \"ZDF neo HD \"\n"
-          "expect StatusLine2 \"ZDF neo HD  / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
-          "rightclick RightTree 4\n"
-          "type \"\"\n"
-          "click RightTree 6\n"
-          "type cancel\n"
-          "click RightTree 5\n"
-          "type Frankreich\n"
-          "expect StatusLine2 export.txt\n"
-          "dump\nnodes RightTree\n"
-          "file renamed.txt\nclick SaveRightButton\n");
+  const std::string out = RunPassingScenario(
+      std::string(kLoadBoth) +
+      "click EditModeCheck\n"
+      "click RightTree 3\n"
+      "expect StatusLine2 \"ZDF HD / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
+      "type \"ZDF neo HD \"\n"
+      "expect StatusLine2 \"ZDF neo HD  / 19.2E Astra 1KR / ZDF / 11494000 H / 1601 / 1602\"\n"
+      "rightclick RightTree 4\n"
+      "type \"\"\n"
+      "click RightTree 6\n"
+      "type cancel\n"
+      "click RightTree 5\n"
+      "type Frankreich\n"
+      "expect StatusLine2 export.txt\n"
+      "dump\nnodes RightTree\n"
+      "file renamed.txt\nclick SaveRightButton\n");
   EXPECT_EQ(Tree(out, "RightTree"), Edited(kExport, "-3, +3 S:ZDF neo HD , -5, +5 B:Frankreich"));
   const std::vector<Node> nodes = LastNodes(out, "RightTree").nodes;
   ASSERT_EQ(nodes.size(), 12u);
@@ -428,8 +422,8 @@ TEST_F(TreeEditorTest, DropTableAcceptsAndRejects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out =
-        Run(std::string(kLoadBoth) + c.actions + "dump\nnodes LeftTree\nnodes RightTree\n");
+    const std::string out = RunPassingScenario(std::string(kLoadBoth) + c.actions +
+                                               "dump\nnodes LeftTree\nnodes RightTree\n");
     const std::vector<std::string> right = ItemsOf(LastDump(out), "RightTree");
     EXPECT_EQ(Joined(right), Edited(kExport, c.right));
     const NodeList nodes = LastNodes(out, "RightTree");
@@ -444,8 +438,8 @@ TEST_F(TreeEditorTest, DropTableAcceptsAndRejects) {
 }
 
 TEST_F(TreeEditorTest, RefusedDropKeepsTheSourceMarks) {
-  const std::string out =
-      Run(std::string(kLoadBoth) + "shift on\ndrag LeftTree 5\ndrop RightTree 6\ndump\n");
+  const std::string out = RunPassingScenario(std::string(kLoadBoth) +
+                                             "shift on\ndrag LeftTree 5\ndrop RightTree 6\ndump\n");
   EXPECT_EQ(Tree(out, "LeftTree"), Edited(kLeft, "*5..7"));
 }
 
@@ -489,8 +483,8 @@ TEST_F(TreeEditorTest, MoveServicesDeletesWhatWasCopied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out =
-        Run(std::string(kLoadBoth) + c.actions + "dump\nnodes LeftTree\nnodes RightTree\n");
+    const std::string out = RunPassingScenario(std::string(kLoadBoth) + c.actions +
+                                               "dump\nnodes LeftTree\nnodes RightTree\n");
     EXPECT_EQ(Tree(out, "LeftTree"), Edited(kLeft, c.left));
     EXPECT_EQ(Tree(out, "RightTree"), Edited(kExport, c.right));
     for (const char* tree : {"LeftTree", "RightTree"}) {
@@ -511,13 +505,15 @@ TEST_F(TreeEditorTest, ForeignTextDropsChangeNothing) {
   for (const char* text : {"", " ", "x", "-1 -1", "99999999999999999999 1", "2 99999999999"})
     actions += std::string("droptext RightTree 6 \"") + text + "\"\n";
   actions += "droptext RightTree none \"5 1\"\ndroptext LeftTree 5 \"5 1\"\n";
-  const std::string out = Run(std::string(kLoadBoth) + actions + "dump\nnodes RightTree\n");
+  const std::string out =
+      RunPassingScenario(std::string(kLoadBoth) + actions + "dump\nnodes RightTree\n");
   EXPECT_EQ(Tree(out, "LeftTree"), Edited(kLeft, "*2..4"));
   EXPECT_EQ(Tree(out, "RightTree"), kExport);
   EXPECT_EQ(LastNodes(out, "RightTree").nodes.size(), 12u);
   // A real drag afterwards still works.
-  const std::string after = Run(std::string(kLoadBoth) + "droptext RightTree 3 \"1 6\"\n" +
-                                "drag LeftTree 6\ndrop RightTree 3\ndump\n");
+  const std::string after =
+      RunPassingScenario(std::string(kLoadBoth) + "droptext RightTree 3 \"1 6\"\n" +
+                         "drag LeftTree 6\ndrop RightTree 3\ndump\n");
   EXPECT_EQ(Tree(after, "RightTree"), Edited(kExport, "+3 S:Rai 1"));
 }
 
@@ -540,8 +536,8 @@ TEST_F(TreeEditorTest, DragNearATreeEdgeScrollsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointer);
-    const std::string out =
-        Run(std::string(kLoadBoth) + c.pointer + "drag RightTree 6\ndrop RightTree 3\ndump\n");
+    const std::string out = RunPassingScenario(std::string(kLoadBoth) + c.pointer +
+                                               "drag RightTree 6\ndrop RightTree 3\ndump\n");
     EXPECT_EQ(scrolled(out, "LeftTree"), c.left);
     EXPECT_EQ(scrolled(out, "RightTree"), c.right);
   }
@@ -550,9 +546,9 @@ TEST_F(TreeEditorTest, DragNearATreeEdgeScrollsIt) {
 // ---- saving --------------------------------------------------------------------------
 
 TEST_F(TreeEditorTest, SavingNumbersByTypeAndBouquet) {
-  const std::string out = Run(std::string(kLoadBoth) +
-                              "file saved.txt\nclick SaveLeftButton\n"
-                              "expect StatusLine1 saved.txt\nnodes LeftTree\n");
+  const std::string out = RunPassingScenario(std::string(kLoadBoth) +
+                                             "file saved.txt\nclick SaveLeftButton\n"
+                                             "expect StatusLine1 saved.txt\nnodes LeftTree\n");
   EXPECT_NE(out.find("save-file \"Save Left bouquet\" \"left.txt\" -> saved.txt"),
             std::string::npos)
       << out;
@@ -575,14 +571,15 @@ TEST_F(TreeEditorTest, SavingNumbersByTypeAndBouquet) {
 }
 
 TEST_F(TreeEditorTest, SavedMovesAndGapsAndEmptyTrees) {
-  const std::string out = Run(std::string(kLoadBoth) +
-                              "click MoveServicesCheck\n"
-                              "drag LeftTree 7\ndrop RightTree 5\n"  // Rai 2 first into France
-                              "file moved.txt\nclick SaveRightButton\n"
-                              "click ClearLeftButton\n"
-                              "file empty.txt\nclick SaveLeftButton\n"
-                              "file no_service_id.txt\nclick LoadLeftButton\n"
-                              "file gap.txt\nclick SaveLeftButton\n");
+  const std::string out =
+      RunPassingScenario(std::string(kLoadBoth) +
+                         "click MoveServicesCheck\n"
+                         "drag LeftTree 7\ndrop RightTree 5\n"  // Rai 2 first into France
+                         "file moved.txt\nclick SaveRightButton\n"
+                         "click ClearLeftButton\n"
+                         "file empty.txt\nclick SaveLeftButton\n"
+                         "file no_service_id.txt\nclick LoadLeftButton\n"
+                         "file gap.txt\nclick SaveLeftButton\n");
   const std::vector<std::string> moved = Lines(ReadBytes("moved.txt"));
   ASSERT_EQ(moved.size(), 9u);
   EXPECT_EQ(Head(moved[4]), "1 0 User Bouquets TV France Rai 2");
@@ -601,11 +598,11 @@ TEST_F(TreeEditorTest, SavedMovesAndGapsAndEmptyTrees) {
 }
 
 TEST_F(TreeEditorTest, RoundTripAndSavingTwiceGiveTheSameBytes) {
-  const std::string out = Run(std::string(kLoadBoth) +
-                              "file once.txt\nclick SaveRightButton\n"
-                              "file twice.txt\nclick SaveRightButton\n"
-                              "file again.txt\nclick SaveLeftButton\n"
-                              "file again2.txt\nclick SaveLeftButton\n");
+  const std::string out = RunPassingScenario(std::string(kLoadBoth) +
+                                             "file once.txt\nclick SaveRightButton\n"
+                                             "file twice.txt\nclick SaveRightButton\n"
+                                             "file again.txt\nclick SaveLeftButton\n"
+                                             "file again2.txt\nclick SaveLeftButton\n");
   EXPECT_NE(out.find("save-file \"Save Right bouquet\" \"export.txt\" -> once.txt"),
             std::string::npos);
   EXPECT_NE(out.find("save-file \"Save Right bouquet\" \"once.txt\" -> twice.txt"),
@@ -626,9 +623,10 @@ TEST_F(TreeEditorTest, SaveThatCannotCreateTheFileChangesNothing) {
   if (!lockedIsWritable) targets.push_back("locked.txt");  // not when running with all rights
   for (const std::string& target : targets) {
     SCOPED_TRACE(target);
-    const std::string out = Run(std::string(kLoadBoth) + "file " + target +
-                                "\nclick SaveLeftButton\nexpect StatusLine1 left.txt\n"
-                                "file cancel\nclick SaveLeftButton\nnodes LeftTree\n");
+    const std::string out =
+        RunPassingScenario(std::string(kLoadBoth) + "file " + target +
+                           "\nclick SaveLeftButton\nexpect StatusLine1 left.txt\n"
+                           "file cancel\nclick SaveLeftButton\nnodes LeftTree\n");
     EXPECT_NE(out.find("message \"File write error.\" \"Could not create bouquet " + target),
               std::string::npos)
         << out;

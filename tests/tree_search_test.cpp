@@ -36,12 +36,6 @@ class TreeSearchTest : public ::testing::Test {
     ASSERT_EQ(RunScenario("file cancel\n").exitCode, 0);
   }
 
-  std::string Run(const std::string& scenario) {
-    const ScenarioResult r = RunScenario(scenario);
-    EXPECT_EQ(r.exitCode, 0) << scenario << "\nstderr: " << r.err;
-    return r.out;
-  }
-
   TempWorkFolder folder_;
 };
 
@@ -85,36 +79,37 @@ TEST_F(TreeSearchTest, TypingAndEnterFindServicesWithoutRegardToCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out = Run(std::string(kLoadRight) + c.actions + "expect StatusLine2 \"" +
-                                c.status + "\"\ndump\n");
+    const std::string out = RunPassingScenario(std::string(kLoadRight) + c.actions +
+                                               "expect StatusLine2 \"" + c.status + "\"\ndump\n");
     EXPECT_EQ(LastDump(out).Gadget("RightTree").state, c.current);
   }
 }
 
 TEST_F(TreeSearchTest, TheServiceFoundIsBroughtIntoView) {
-  const std::string out = Run(std::string(kLoadRight) + "enter RightSearchString bayern\ndump\n");
+  const std::string out =
+      RunPassingScenario(std::string(kLoadRight) + "enter RightSearchString bayern\ndump\n");
   EXPECT_EQ(LastDump(out).Gadget("RightTree").Number("shown", -1), 10) << out;
   // The other tree is not touched.
   EXPECT_EQ(LastDump(out).Gadget("LeftTree").Number("shown", -1), -1);
 }
 
 TEST_F(TreeSearchTest, EachTreeHasItsOwnSearch) {
-  Run(std::string(kLoadRight) +
-      "file left.txt\nclick LoadLeftButton\n"
-      "enter LeftSearchString rai\n"
-      "expect StatusLine1 \"2 found\"\n"
-      "expect StatusLine2 \"export.txt\"\n"
-      "enter RightSearchString rai\n"
-      "expect StatusLine2 \"0 found\"\n");
+  RunPassingScenario(std::string(kLoadRight) +
+                     "file left.txt\nclick LoadLeftButton\n"
+                     "enter LeftSearchString rai\n"
+                     "expect StatusLine1 \"2 found\"\n"
+                     "expect StatusLine2 \"export.txt\"\n"
+                     "enter RightSearchString rai\n"
+                     "expect StatusLine2 \"0 found\"\n");
 }
 
 TEST_F(TreeSearchTest, MarkFoundMarksExactlyTheServicesFound) {
-  const std::string out = Run(std::string(kLoadRight) +
-                              "click RightTree 6\n"
-                              "enter RightSearchString hd\n"
-                              "click MarkRightMatchesButton\n"
-                              "expect StatusLine2 \"2 marked\"\n"
-                              "nodes RightTree\n");
+  const std::string out = RunPassingScenario(std::string(kLoadRight) +
+                                             "click RightTree 6\n"
+                                             "enter RightSearchString hd\n"
+                                             "click MarkRightMatchesButton\n"
+                                             "expect StatusLine2 \"2 marked\"\n"
+                                             "nodes RightTree\n");
   const std::vector<scenario_output::Node> nodes = LastNodes(out, "RightTree").nodes;
   ASSERT_EQ(nodes.size(), 12u);
   std::vector<size_t> marked;
@@ -124,11 +119,11 @@ TEST_F(TreeSearchTest, MarkFoundMarksExactlyTheServicesFound) {
 }
 
 TEST_F(TreeSearchTest, MarkedServicesAreDeletedTogether) {
-  const std::string out = Run(std::string(kLoadRight) +
-                              "enter RightSearchString HD\n"
-                              "click MarkRightMatchesButton\n"
-                              "click DeleteRightButton\n"
-                              "nodes RightTree\n");
+  const std::string out = RunPassingScenario(std::string(kLoadRight) +
+                                             "enter RightSearchString HD\n"
+                                             "click MarkRightMatchesButton\n"
+                                             "click DeleteRightButton\n"
+                                             "nodes RightTree\n");
   EXPECT_EQ(LastNodes(out, "RightTree").count, 10) << out;
   const std::vector<std::string> services = Services(out, "RightTree");
   EXPECT_FALSE(Contains(services, "Das Erste HD")) << out;
@@ -138,13 +133,13 @@ TEST_F(TreeSearchTest, MarkedServicesAreDeletedTogether) {
 TEST_F(TreeSearchTest, DraggingOneMarkedServiceTakesAllFound) {
   // Das Erste HD and RTL sit in one bouquet, France 24 in another: all three
   // go into the left tree's bouquet "Italy".
-  const std::string out = Run(std::string(kLoadRight) +
-                              "file left.txt\nclick LoadLeftButton\n"
-                              "enter RightSearchString r\n"
-                              "click MarkRightMatchesButton\n"
-                              "drag RightTree 4\n"
-                              "drop LeftTree 6\n"
-                              "nodes LeftTree\n");
+  const std::string out = RunPassingScenario(std::string(kLoadRight) +
+                                             "file left.txt\nclick LoadLeftButton\n"
+                                             "enter RightSearchString r\n"
+                                             "click MarkRightMatchesButton\n"
+                                             "drag RightTree 4\n"
+                                             "drop LeftTree 6\n"
+                                             "nodes LeftTree\n");
   const std::vector<std::string> services = Services(out, "LeftTree");
   for (const char* name : {"Das Erste HD", "RTL", "France 24"})
     EXPECT_TRUE(Contains(services, name)) << name << "\n" << out;
@@ -152,21 +147,22 @@ TEST_F(TreeSearchTest, DraggingOneMarkedServiceTakesAllFound) {
 }
 
 TEST_F(TreeSearchTest, AClickAfterMarkingDragsOnlyTheClickedService) {
-  const std::string out = Run(std::string(kLoadRight) +
-                              "file left.txt\nclick LoadLeftButton\n"
-                              "enter RightSearchString r\n"
-                              "click MarkRightMatchesButton\n"
-                              "click RightTree 4\n"
-                              "drag RightTree 4\n"
-                              "drop LeftTree 6\n"
-                              "nodes LeftTree\n");
+  const std::string out = RunPassingScenario(std::string(kLoadRight) +
+                                             "file left.txt\nclick LoadLeftButton\n"
+                                             "enter RightSearchString r\n"
+                                             "click MarkRightMatchesButton\n"
+                                             "click RightTree 4\n"
+                                             "drag RightTree 4\n"
+                                             "drop LeftTree 6\n"
+                                             "nodes LeftTree\n");
   const std::vector<std::string> services = Services(out, "LeftTree");
   EXPECT_TRUE(Contains(services, "RTL")) << out;
   EXPECT_FALSE(Contains(services, "France 24")) << out;
 }
 
 TEST_F(TreeSearchTest, SearchInAnEmptyTreeFindsNothing) {
-  Run("tab MainPanel 2\nenter LeftSearchString abc\nexpect StatusLine1 \"0 found\"\n"
+  RunPassingScenario(
+      "tab MainPanel 2\nenter LeftSearchString abc\nexpect StatusLine1 \"0 found\"\n"
       "return LeftSearchString\nclick MarkLeftMatchesButton\n");
 }
 

@@ -19,12 +19,6 @@ class WindowLayoutTest : public ::testing::Test {
     ASSERT_EQ(RunScenario("file cancel\n").exitCode, 0);
   }
 
-  std::string Run(const std::string& scenario) {
-    const ScenarioResult r = RunScenario(scenario);
-    EXPECT_EQ(r.exitCode, 0) << scenario << "\nstderr: " << r.err;
-    return r.out;
-  }
-
   TempWorkFolder folder_;
 };
 
@@ -64,9 +58,9 @@ TEST_F(WindowLayoutTest, DesignedSizeKeepsEveryPlaceAndLargerSizesGrowTheListsAn
       {"VersionText", "5 575 790 15", "5 825 1190 15"},
       {"StatusLine2", "5 583 790 15", "5 833 1190 15"},
   };
-  const std::map<std::string, std::string> designed = Rects(Run("layout\n"));
+  const std::map<std::string, std::string> designed = Rects(RunPassingScenario("layout\n"));
   const std::map<std::string, std::string> grown =
-      Rects(Run("resize MainWindow 1200 850\nlayout\n"));
+      Rects(RunPassingScenario("resize MainWindow 1200 850\nlayout\n"));
   for (const auto& c : cases) {
     EXPECT_EQ(designed.at(c.gadget), c.designed) << c.gadget;
     EXPECT_EQ(grown.at(c.gadget), c.grown) << c.gadget;
@@ -74,7 +68,7 @@ TEST_F(WindowLayoutTest, DesignedSizeKeepsEveryPlaceAndLargerSizesGrowTheListsAn
 }
 
 TEST_F(WindowLayoutTest, TheWindowNeverShrinksBelowItsDesignedSize) {
-  const auto rects = Rects(Run("resize MainWindow 640 480\nlayout\n"));
+  const auto rects = Rects(RunPassingScenario("resize MainWindow 640 480\nlayout\n"));
   EXPECT_EQ(rects.at("MainWindow"), "112 84 800 600");
   EXPECT_EQ(rects.at("LeftTree"), "15 15 290 505");
 }
@@ -82,16 +76,16 @@ TEST_F(WindowLayoutTest, TheWindowNeverShrinksBelowItsDesignedSize) {
 TEST_F(WindowLayoutTest, TheSizeIsKeptInTheSettingsFile) {
   const std::string firstRun = ReadBytes("ovn_settings.xml");
   // A run at the designed size leaves the file as it was.
-  Run("tab MainPanel 1\n");
+  RunPassingScenario("tab MainPanel 1\n");
   EXPECT_EQ(ReadBytes("ovn_settings.xml"), firstRun);
 
-  Run("resize MainWindow 1000 700\n");
+  RunPassingScenario("resize MainWindow 1000 700\n");
   const std::string saved = ReadBytes("ovn_settings.xml");
   EXPECT_NE(saved.find("window_width=\"1000\" window_height=\"700\""), std::string::npos) << saved;
-  EXPECT_EQ(Rects(Run("layout\n")).at("RightTree"), "570 15 390 605");
+  EXPECT_EQ(Rects(RunPassingScenario("layout\n")).at("RightTree"), "570 15 390 605");
 
   // Back at the designed size, the attributes go again.
-  Run("resize MainWindow 800 600\n");
+  RunPassingScenario("resize MainWindow 800 600\n");
   EXPECT_EQ(ReadBytes("ovn_settings.xml"), firstRun);
 }
 
@@ -111,7 +105,7 @@ TEST_F(WindowLayoutTest, ASizeBeyondReasonInTheSettingsFileIsBounded) {
     ASSERT_NE(root, std::string::npos);
     changed.insert(root + 17, std::string(" ") + c.attributes);
     WriteBytes("ovn_settings.xml", changed);
-    EXPECT_EQ(Rects(Run("layout\n")).at("MainWindow"), c.window) << c.attributes;
+    EXPECT_EQ(Rects(RunPassingScenario("layout\n")).at("MainWindow"), c.window) << c.attributes;
   }
 }
 
