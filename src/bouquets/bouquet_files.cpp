@@ -72,9 +72,7 @@ void MakeBouquetFiles(const ImportOptions& options) {
   Bouquets.ImportStrangersNoted = false;
   ClearCombinedLists();
   BuildDataFileWalk(Bouquets.ImportWalk, xml::RootElement(DataDoc));
-  for (int list :
-       {Gadgets.CountryList, Gadgets.ProviderList, Gadgets.GenreList, Gadgets.LanguageFilterList})
-    MakeListBouquets(list, options);
+  for (const TickedListRow& row : options.TickedRows) MakeListBouquet(row, options);
   MakeHdtvBouquet(options);
   WriteCombinedFile(TXT("Orbvane"), options);
   if (!Bouquets.KeepCombinedLists) ClearCombinedLists();
@@ -82,24 +80,18 @@ void MakeBouquetFiles(const ImportOptions& options) {
   ShowTally(Bouquets.ImportStrangers);
 }
 
-void MakeListBouquets(int listGadget, const ImportOptions& options) {
-  // The row count is read at each step: the list cannot change meanwhile, as
-  // drained events are dropped.
-  for (int row = 0; row < gui::CountItems(listGadget); ++row) {
-    if (!(gui::GetItemState(listGadget, row) & gui::kItemTicked)) continue;
-    const Text bouquetText = gui::GetItemText(listGadget, row);
-    ClearCurrentLists();
-    CollectBouquet(listGadget, row, options);
-    WriteBouquetFiles(bouquetText, options);
-    AppendToCombined();
-    DrainOneEvent();
-  }
+void MakeListBouquet(const TickedListRow& row, const ImportOptions& options) {
+  ClearCurrentLists();
+  CollectBouquet(row.list, row.text, options);
+  WriteBouquetFiles(row.text, options);
+  AppendToCombined();
+  DrainOneEvent();
 }
 
 void MakeHdtvBouquet(const ImportOptions& options) {
   if (!options.HdtvBouquet) return;
   ClearCurrentLists();
-  CollectBouquet(0, -1, options);
+  CollectBouquet(0, Text(), options);
   WriteBouquetFiles(TXT("hdtv"), options);
   AppendToCombined();
 }
@@ -160,9 +152,8 @@ RowMatch MatchOfRow(const DataFileWalk& walk, int listGadget, const Text& matchK
 
 }  // namespace
 
-void CollectBouquet(int listGadget, int row, const ImportOptions& options) {
+void CollectBouquet(int listGadget, const Text& itemText, const ImportOptions& options) {
   const bool hdtvPass = listGadget == 0;
-  const Text itemText = hdtvPass ? Text() : gui::GetItemText(listGadget, row);
   const bool languagePass = listGadget == Gadgets.LanguageFilterList;
   const Text matchKey = languagePass ? LanguageAbbreviation(itemText) : itemText;
 

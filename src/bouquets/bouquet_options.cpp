@@ -18,6 +18,11 @@ ImportOptions ReadImportOptions() {
   o.HdtvBouquet = Ticked(Gadgets.HdtvBouquetCheck);
   o.ServicesFile = Ticked(Gadgets.ServicesFileCheck);
   o.Enigma2Settings = Ticked(Gadgets.Enigma2Check);
+  for (int list :
+       {Gadgets.CountryList, Gadgets.ProviderList, Gadgets.GenreList, Gadgets.LanguageFilterList})
+    for (int row = 0; row < gui::CountItems(list); ++row)
+      if (gui::GetItemState(list, row) & gui::kItemTicked)
+        o.TickedRows.push_back(TickedListRow{list, gui::GetItemText(list, row)});
   return o;
 }
 

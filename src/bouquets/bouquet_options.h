@@ -1,7 +1,17 @@
 // The options of the "Bouquets + Services" and "Drag/Drop bouquets" tabs, read
 // from their gadgets once by the handler of a press and passed down, so that
-// nothing below a handler looks at a check box.
+// nothing below a handler looks at a check box or a list's ticks.
 #pragma once
+
+#include <vector>
+
+#include "common/text.h"
+
+// A ticked row of a filter list of the second tab: one bouquet of the import.
+struct TickedListRow {
+  int list = 0;  // CountryList, ProviderList, GenreList or LanguageFilterList
+  Text text;     // the row as shown: the bouquet's name
+};
 
 // The import files' options (second tab).
 struct ImportOptions {
@@ -11,6 +21,9 @@ struct ImportOptions {
   bool HdtvBouquet = false;      // HdtvBouquetCheck: the HDTV/3DTV bouquet too
   bool ServicesFile = false;     // ServicesFileCheck: the services import file too
   bool Enigma2Settings = false;  // Enigma2Check: the receiver's settings too
+  // The ticked rows of the country, provider, genre and language lists, list
+  // by list, each in its list's order.
+  std::vector<TickedListRow> TickedRows;
 };
 
 // The Update buttons' options (third tab).

@@ -31,13 +31,13 @@ enum BouquetKind : int { kTvKind = 0, kHdtvKind = 1, kRadioKind = 2 };
 
 // Every file of one press of "Make DreamboxEdit import files".
 void MakeBouquetFiles(const ImportOptions& options);
-// One bouquet per ticked row of a filter list.
-void MakeListBouquets(int listGadget, const ImportOptions& options);
+// The bouquet of one ticked row of a filter list.
+void MakeListBouquet(const TickedListRow& row, const ImportOptions& options);
 // The bouquet of every HDTV and 3DTV service, when the options ask for it.
 void MakeHdtvBouquet(const ImportOptions& options);
-// Fills the current lists from the data file: the row of a filter list, or
-// with listGadget 0 the HDTV/3DTV pass.
-void CollectBouquet(int listGadget, int row, const ImportOptions& options);
+// Fills the current lists from the data file: the services of a filter list's
+// row (its text), or with listGadget 0 the HDTV/3DTV pass.
+void CollectBouquet(int listGadget, const Text& itemText, const ImportOptions& options);
 // Sorts, numbers and writes the current lists, one file per kind.
 void WriteBouquetFiles(const Text& bouquetText, const ImportOptions& options);
 void AppendToCombined();
