@@ -335,10 +335,15 @@ void CloseFtpSession(FtpSession& session) {
   delete s;
 }
 
-bool FtpListFolder(FtpSession& session, const Text& folder, std::vector<Text>& names,
-                   const PumpHook& pump, Text& errorText) {
+namespace {
+
+// Lists folder into names; missing is set when the server refuses to enter
+// the folder, which is how a missing folder shows.
+bool ListFolder(FtpSession& session, const Text& folder, std::vector<Text>& names, bool& missing,
+                const PumpHook& pump, Text& errorText) {
   names.clear();
   errorText.clear();
+  missing = false;
   std::string path = TextToUtf8(folder);
   if (!CheckPath(session, "Listing", path, errorText)) return false;
   if (path.back() != '/') path += '/';
@@ -353,6 +358,7 @@ bool FtpListFolder(FtpSession& session, const Text& folder, std::vector<Text>& n
   curl_easy_setopt(s.easy, CURLOPT_WRITEDATA, &s);
   const CURLcode code = Run(s, pump);
   if (code != CURLE_OK) {
+    missing = code == CURLE_REMOTE_ACCESS_DENIED && s.lastCommand == "CWD";
     errorText = Failure(s, "Listing", path, Reason(s, code, path));
     return false;
   }
@@ -366,6 +372,48 @@ bool FtpListFolder(FtpSession& session, const Text& folder, std::vector<Text>& n
     if (!name.empty() && name != "." && name != "..") names.push_back(Utf8ToText(name));
     start = end + 1;
   }
+  return true;
+}
+
+// Sends one command on a path ("DELE /etc/enigma2/x") without a transfer.
+bool RunCommand(FtpSession& session, const std::string& operation, const std::string& verb,
+                const Text& remotePath, const PumpHook& pump, Text& errorText) {
+  errorText.clear();
+  const std::string path = TextToUtf8(remotePath);
+  if (!CheckPath(session, operation, path, errorText)) return false;
+  FtpSessionState& s = *session.state;
+  SetCommonOptions(s);
+  const std::string url = "ftp://" + s.hostPort + "/";
+  const std::string command = verb + " " + path;
+  curl_slist* commands = curl_slist_append(nullptr, command.c_str());
+  curl_easy_setopt(s.easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(s.easy, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(s.easy, CURLOPT_QUOTE, commands);
+  const CURLcode code = Run(s, pump);
+  curl_easy_setopt(s.easy, CURLOPT_QUOTE, nullptr);
+  curl_slist_free_all(commands);
+  if (code == CURLE_OK) return true;
+  std::string reason = Reason(s, code, path);
+  if (verb == "DELE" && code == CURLE_QUOTE_ERROR && ReplyCode(s.lastReply) == 550)
+    reason = "the file " + path + " does not exist on the receiver (" + s.lastReply + ")";
+  errorText = Failure(s, operation, path, reason);
+  return false;
+}
+
+}  // namespace
+
+bool FtpListFolder(FtpSession& session, const Text& folder, std::vector<Text>& names,
+                   const PumpHook& pump, Text& errorText) {
+  bool missing = false;
+  return ListFolder(session, folder, names, missing, pump, errorText);
+}
+
+bool FtpListFolderIfPresent(FtpSession& session, const Text& folder, std::vector<Text>& names,
+                            bool& present, const PumpHook& pump, Text& errorText) {
+  bool missing = false;
+  present = ListFolder(session, folder, names, missing, pump, errorText);
+  if (present || !missing) return present;
+  errorText.clear();
   return true;
 }
 
@@ -468,26 +516,17 @@ bool FtpUploadFile(FtpSession& session, const Text& localPath, const Text& remot
 
 bool FtpDeleteFile(FtpSession& session, const Text& remotePath, const PumpHook& pump,
                    Text& errorText) {
-  errorText.clear();
-  const std::string path = TextToUtf8(remotePath);
-  if (!CheckPath(session, "Deleting", path, errorText)) return false;
-  FtpSessionState& s = *session.state;
-  SetCommonOptions(s);
-  const std::string url = "ftp://" + s.hostPort + "/";
-  const std::string command = "DELE " + path;
-  curl_slist* commands = curl_slist_append(nullptr, command.c_str());
-  curl_easy_setopt(s.easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(s.easy, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(s.easy, CURLOPT_QUOTE, commands);
-  const CURLcode code = Run(s, pump);
-  curl_easy_setopt(s.easy, CURLOPT_QUOTE, nullptr);
-  curl_slist_free_all(commands);
-  if (code == CURLE_OK) return true;
-  std::string reason = Reason(s, code, path);
-  if (code == CURLE_QUOTE_ERROR && ReplyCode(s.lastReply) == 550)
-    reason = "the file " + path + " does not exist on the receiver (" + s.lastReply + ")";
-  errorText = Failure(s, "Deleting", path, reason);
-  return false;
+  return RunCommand(session, "Deleting", "DELE", remotePath, pump, errorText);
+}
+
+bool FtpMakeFolder(FtpSession& session, const Text& remotePath, const PumpHook& pump,
+                   Text& errorText) {
+  return RunCommand(session, "Making the folder", "MKD", remotePath, pump, errorText);
+}
+
+bool FtpRemoveFolder(FtpSession& session, const Text& remotePath, const PumpHook& pump,
+                     Text& errorText) {
+  return RunCommand(session, "Removing the folder", "RMD", remotePath, pump, errorText);
 }
 
 }  // namespace net

@@ -1,9 +1,9 @@
 // FTP on libcurl for a receiver's files: log in, list a folder, download a
 // file, upload a file under a temporary name and rename it over the target,
-// delete a file. Explicit TLS (AUTH TLS) when the server offers it, plain FTP
-// otherwise. One connection is kept for the session. Transfers run on the
-// calling thread, which calls the pump hook while it waits. Error texts name
-// what failed and never hold the password. No folder creation, no resume.
+// delete a file, make and remove a folder. Explicit TLS (AUTH TLS) when the server offers it, plain
+// FTP otherwise. One connection is kept for the session. Transfers run on the calling thread, which
+// calls the pump hook while it waits. Error texts name what failed and never hold the password. No
+// resume.
 #pragma once
 
 #include <vector>
@@ -59,6 +59,10 @@ void CloseFtpSession(FtpSession& session);
 // The names of the entries of a folder (files and folders, without path).
 bool FtpListFolder(FtpSession& session, const Text& folder, std::vector<Text>& names,
                    const PumpHook& pump, Text& errorText);
+// As FtpListFolder, but a folder the server will not enter (missing, or no
+// folder) gives true with present false and no names.
+bool FtpListFolderIfPresent(FtpSession& session, const Text& folder, std::vector<Text>& names,
+                            bool& present, const PumpHook& pump, Text& errorText);
 // Downloads into localPath + kPartSuffix, which replaces localPath only when
 // the whole file came; on failure neither is left.
 bool FtpDownloadFile(FtpSession& session, const Text& remotePath, const Text& localPath,
@@ -70,5 +74,10 @@ bool FtpUploadFile(FtpSession& session, const Text& localPath, const Text& remot
                    const PumpHook& pump, Text& errorText);
 bool FtpDeleteFile(FtpSession& session, const Text& remotePath, const PumpHook& pump,
                    Text& errorText);
+// Makes one folder (its parent must exist) / removes an empty one.
+bool FtpMakeFolder(FtpSession& session, const Text& remotePath, const PumpHook& pump,
+                   Text& errorText);
+bool FtpRemoveFolder(FtpSession& session, const Text& remotePath, const PumpHook& pump,
+                     Text& errorText);
 
 }  // namespace net
