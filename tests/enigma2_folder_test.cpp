@@ -425,6 +425,40 @@ TEST_F(Enigma2Folders, ItemsWithoutEntryColumnsAreWrittenBackUnchanged) {
             std::string::npos);
 }
 
+TEST_F(Enigma2Folders, BouquetFilesOfTheSubfoldersGoBackWhereTheReceiverFindsThem) {
+  // bouquets/ holds the userbouquet bouquets.tv names, beside an older copy
+  // in the folder itself that the receiver does not read; alternatives/ holds
+  // the alternatives it names.
+  const fs::path box = work_.path() / "box";
+  Put(box / "lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n");
+  Put(box / "bouquets.tv",
+      "#NAME Bouquets (TV)\n"
+      "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.y.tv\" ORDER BY bouquet\n");
+  Put(box / "userbouquet.y.tv", "#NAME Shadowed\n");
+  Put(box / "bouquets" / "userbouquet.y.tv",
+      "#NAME Y\n#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.x.tv\" ORDER BY "
+      "bouquet\n");
+  Put(box / "alternatives" / "alternatives.x.tv", "#NAME X\r\n");
+  const std::vector<Enigma2Bouquet> read = Written(box);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].Name, TXT("Y"));
+  ASSERT_EQ(read[0].Items.size(), 1u);
+  EXPECT_EQ(read[0].Items[0].Entry.ServiceName, TXT("X"));
+  const std::string written =
+      "#NAME Y\r\n#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.x.tv\" ORDER BY "
+      "bouquet\r\n";
+  for (const fs::path& out : {work_.path() / "new", box}) {
+    SCOPED_TRACE(out.string());
+    ASSERT_TRUE(Write(out, read));
+    EXPECT_EQ(Bytes(out / "bouquets" / "userbouquet.y.tv"), written);
+    EXPECT_EQ(Bytes(out / "alternatives" / "alternatives.x.tv"), "#NAME X\r\n");
+    EXPECT_NE(Bytes(out / "bouquets.tv").find("FROM BOUQUET \"userbouquet.y.tv\""),
+              std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(work_.path() / "new" / "userbouquet.y.tv"));
+  EXPECT_EQ(Bytes(box / "userbouquet.y.tv"), "#NAME Shadowed\n");
+}
+
 TEST_F(Enigma2Folders, FoldersTheReceiverLoadsNothingFromAreRefused) {
   struct Case {
     const char* name;

@@ -81,9 +81,10 @@ struct Enigma2Item {
 // How a bouquet was read.
 struct Enigma2BouquetOrigin {
   bool FromFolder = false;
-  std::string FileName;  // as named in bouquets.tv / .radio
-  ServiceRef RootRef;    // its line there (hidden bouquets keep their flags)
-  std::string RawName;   // "#NAME" bytes
+  std::string FileName;      // as named in bouquets.tv / .radio
+  std::string RelativePath;  // where it was found: FileName, or in a subfolder
+  ServiceRef RootRef;        // its line there (hidden bouquets keep their flags)
+  std::string RawName;       // "#NAME" bytes
   Text NameAsRead;
   bool FileMissing = false;  // named in bouquets.tv but not found
 };
@@ -104,6 +105,14 @@ struct Enigma2Folder {
   Lamedb Services;
   std::vector<Text> Notes;  // what was passed over or could not be resolved
 };
+
+// Where the receiver looks for a bouquet file a bouquet line names, in this
+// order: subfolders of its folder, then the folder itself.
+inline constexpr const char* kBouquetFileFolders[] = {"alternatives/", "bouquets/", ""};
+
+// The path relative to folder of the bouquet file as the receiver would find
+// it; "" when it is absent or the name would leave the folder.
+std::string FindBouquetFile(const Text& folder, const std::string& fileName);
 
 // Reads the folder holding lamedb. False with errorText when the receiver
 // would load nothing: no lamedb, unreadable, not format 4 or 5, CR LF lines.

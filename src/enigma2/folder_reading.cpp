@@ -18,16 +18,6 @@ Text FolderPath(const Text& folder, const std::string& relative) {
   return WithTrailingSeparator(folder) + Utf8ToText(relative);
 }
 
-// Relative path of the bouquet file as the receiver would find it, "" when absent.
-std::string FindBouquetFile(const Text& folder, const std::string& fileName) {
-  if (!IsSafeFileName(fileName)) return std::string();
-  for (const char* sub : {"alternatives/", "bouquets/", ""}) {
-    const std::string relative = std::string(sub) + fileName;
-    if (FileExists(FolderPath(folder, relative))) return relative;
-  }
-  return std::string();
-}
-
 // The files a sub-bouquet line brings along, nested ones included.
 void CarryFiles(const Text& folder, const ServiceRef& ref, std::vector<CarriedFile>& files,
                 std::set<std::string>& seen, int depth, std::string& name) {
@@ -94,6 +84,7 @@ Enigma2Bouquet ReadUserBouquet(BouquetReading& reading, const BouquetLine& rootL
   origin.FileName = BouquetFileOf(rootLine.Ref);
   origin.RootRef = rootLine.Ref;
   const std::string relative = FindBouquetFile(reading.folder, origin.FileName);
+  origin.RelativePath = relative;
   std::string bytes;
   BouquetFileContent content;
   if (relative.empty() || !ReadFileBytes(FolderPath(reading.folder, relative), bytes)) {
@@ -133,6 +124,15 @@ Enigma2Bouquet ReadUserBouquet(BouquetReading& reading, const BouquetLine& rootL
 }
 
 }  // namespace
+
+std::string FindBouquetFile(const Text& folder, const std::string& fileName) {
+  if (!IsSafeFileName(fileName)) return std::string();
+  for (const char* sub : kBouquetFileFolders) {
+    const std::string relative = std::string(sub) + fileName;
+    if (FileExists(FolderPath(folder, relative))) return relative;
+  }
+  return std::string();
+}
 
 bool ReadEnigma2Folder(const Text& folder, Enigma2Folder& result, Text& errorText) {
   result = Enigma2Folder{};

@@ -110,10 +110,16 @@ std::string UniqueName(const std::string& wanted, bool radio, std::set<std::stri
 }
 
 bool IsSafeRelativePath(const std::string& path) {
-  const size_t slash = path.find('/');
-  if (slash == std::string::npos) return IsSafeFileName(path);
-  const std::string sub = path.substr(0, slash);
-  return (sub == "alternatives" || sub == "bouquets") && IsSafeFileName(path.substr(slash + 1));
+  for (const std::string sub : kBouquetFileFolders)
+    if (path.compare(0, sub.size(), sub) == 0 && IsSafeFileName(path.substr(sub.size())))
+      return true;
+  return false;
+}
+
+// Whether relative is fileName in one of the receiver's bouquet subfolders.
+bool InSubfolder(const std::string& relative, const std::string& fileName) {
+  return relative.size() > fileName.size() && IsSafeRelativePath(relative) &&
+         EndsWith(relative, "/" + fileName);
 }
 
 void RemoveStaged(const std::vector<fs::path>& staged) {
@@ -154,7 +160,8 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
 
   // Names the receiver would find first in its search folders are not used again.
   std::set<std::string> taken{"lamedb", "lamedb5", "bouquets.tv", "bouquets.radio"};
-  for (const char* sub : {"alternatives", "bouquets"}) {
+  for (const char* sub : kBouquetFileFolders) {
+    if (!*sub) continue;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(ToFsPath(dir + TextFromAscii(sub)), ec))
       taken.insert(Lower(TextToUtf8(FromFsPath(entry.path().filename()))));
@@ -171,14 +178,23 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
   for (const Enigma2Bouquet& bouquet : bouquets) {
     const Enigma2BouquetOrigin& origin = bouquet.Origin;
     const std::string extension = bouquet.Radio ? ".radio" : ".tv";
-    std::string fileName;
-    if (origin.FromFolder && IsSafeFileName(origin.FileName) &&
-        EndsWith(origin.FileName, extension) && !taken.count(Lower(origin.FileName))) {
+    std::string fileName, relative;
+    const bool keepsName = origin.FromFolder && IsSafeFileName(origin.FileName) &&
+                           EndsWith(origin.FileName, extension);
+    // A file read from a subfolder goes back there, where the receiver looks
+    // first; a name this list gave already is not used twice.
+    if (keepsName && InSubfolder(origin.RelativePath, origin.FileName) &&
+        !linked.count(Lower(origin.FileName))) {
+      fileName = origin.FileName;
+      relative = origin.RelativePath;
+      taken.insert(Lower(fileName));
+    } else if (keepsName && !taken.count(Lower(origin.FileName))) {
       fileName = origin.FileName;
       taken.insert(Lower(fileName));
     } else {
       fileName = UniqueName(BouquetFileName(bouquet.Name, bouquet.Radio), bouquet.Radio, taken);
     }
+    if (relative.empty()) relative = fileName;
     linked.insert(Lower(fileName));
     ServiceRef rootRef =
         origin.FromFolder ? origin.RootRef : BouquetFileRef(fileName, bouquet.Radio);
@@ -212,8 +228,8 @@ bool WriteEnigma2Folder(const Text& folder, const std::vector<Enigma2Bouquet>& b
       writtenRefs.push_back(r.Ref);
       content.Lines.push_back(BouquetLine{std::move(r.Ref)});
     }
-    if (!plannedRelative.insert(Lower(fileName)).second) continue;
-    files.push_back(PlannedFile{fileName, FormatBouquetFile(content)});
+    if (!plannedRelative.insert(Lower(relative)).second) continue;
+    files.push_back(PlannedFile{relative, FormatBouquetFile(content)});
   }
 
   if (options.ServicesWithoutLines)
