@@ -85,6 +85,50 @@ FileMap NewFiles() {
   };
 }
 
+using receiver_test::FilesUnder;
+using receiver_test::PutFilesUnder;
+
+FileMap Without(FileMap files, const std::vector<std::string>& names) {
+  for (const std::string& name : names) files.erase(name);
+  return files;
+}
+
+std::string AlternativesRef(const std::string& file) {
+  return "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\r\n";
+}
+
+// A receiver keeping bouquet files in its subfolders: a userbouquet naming
+// alternatives it keeps in alternatives/, a userbouquet in bouquets/ that
+// shadows an older copy in the folder itself, and an unnamed one there.
+FileMap SubfolderReceiverFiles() {
+  return {
+      {"lamedb", "eDVB services /4/\n" + Bytes(20000, 5)},
+      {"bouquets.tv",
+       "#NAME Bouquets (TV)\r\n" + Ref("userbouquet.a.tv") + Ref("userbouquet.y.tv")},
+      {"userbouquet.a.tv", "#NAME A\r\n" + AlternativesRef("alternatives.x.tv")},
+      {"alternatives/alternatives.x.tv", "#NAME X\r\n#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\r\n"},
+      {"bouquets/userbouquet.y.tv", "#NAME Y\n#SERVICE 1:0:1:2EE3:441:1:C00000:0:0:0:\n"},
+      {"bouquets/userbouquet.unnamed.tv", "#NAME Unnamed\r\n"},
+      {"userbouquet.y.tv", "#NAME Y shadowed\r\n"},
+  };
+}
+
+// The folder sent after a change: both subfolder files changed, a new one in
+// alternatives/.
+FileMap SubfolderNewFiles() {
+  return {
+      {"lamedb", "eDVB services /4/\n" + Bytes(20000, 6)},
+      {"bouquets.tv",
+       "#NAME Bouquets (TV)\r\n" + Ref("userbouquet.a.tv") + Ref("userbouquet.y.tv")},
+      {"bouquets.radio", "#NAME Bouquets (Radio)\r\n"},
+      {"userbouquet.a.tv",
+       "#NAME A\r\n" + AlternativesRef("alternatives.x.tv") + AlternativesRef("alternatives.w.tv")},
+      {"alternatives/alternatives.x.tv", "#NAME X changed\r\n"},
+      {"alternatives/alternatives.w.tv", "#NAME W\r\n"},
+      {"bouquets/userbouquet.y.tv", "#NAME Y\r\n#SERVICE 1:0:1:2EE3:441:1:C00000:0:0:0:\r\n"},
+  };
+}
+
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix) {
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].rfind(prefix, 0) == 0) return i;
@@ -302,6 +346,123 @@ TEST_F(ReceiverSend, ReloadThatFailsLeavesTheFilesSentAndSaysWhy) {
   }
 }
 
+TEST_F(ReceiverSend, FetchTakesBouquetFilesFromWhereTheReceiverLooksIntoTheSamePlaces) {
+  fs::remove_all(enigma2_);
+  PutFilesUnder(enigma2_, SubfolderReceiverFiles());
+  receiver_test::ReceiverFtpServer server(dir_ / "root");
+  SKIP_WITHOUT_SERVER(server);
+  receiver::FetchResult result;
+  Text error;
+  ASSERT_TRUE(receiver::FetchReceiverFiles(Address(server.Host(), 1), Folder("fetched"), false,
+                                           options_, {}, result, error))
+      << TextToUtf8(error);
+  // bouquets/ comes before the folder itself; an unnamed file stays.
+  const FileMap expected =
+      Without(SubfolderReceiverFiles(), {"userbouquet.y.tv", "bouquets/userbouquet.unnamed.tv"});
+  EXPECT_EQ(FilesUnder(dir_ / "fetched"), expected);
+  EXPECT_EQ(result.Files.size(), expected.size());
+  EXPECT_TRUE(result.Notes.empty());
+}
+
+TEST_F(ReceiverSend, SubfolderFilesGoBackToTheirPlacesAfterTheirBackup) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> receiverLacks;  // subfolders
+  };
+  const Case cases[] = {
+      {"the receiver has both subfolders", {}},
+      {"the receiver has no alternatives/", {"alternatives"}},
+  };
+  fs::remove_all(dir_ / "new");
+  PutFilesUnder(dir_ / "new", SubfolderNewFiles());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(enigma2_);
+    PutFilesUnder(enigma2_, SubfolderReceiverFiles());
+    for (const std::string& sub : c.receiverLacks) fs::remove_all(enigma2_ / sub);
+    const FileMap before = FilesUnder(enigma2_);
+    receiver_test::ReceiverFtpServer server(dir_ / "root");
+    SKIP_WITHOUT_SERVER(server);
+    receiver_test::ReceiverWebServer web;
+    SKIP_WITHOUT_SERVER(web);
+    fs::remove_all(dir_ / "backup");
+    fs::create_directories(dir_ / "backup");
+    receiver::SendResult result;
+    Text error;
+    ASSERT_TRUE(receiver::SendFolderToReceiver(Address(server.Host(), web.Port()), Folder("new"),
+                                               Folder("backup"), options_, {}, result, error))
+        << TextToUtf8(error);
+
+    // The new files in their places; the shadowed and the unnamed file stay.
+    FileMap expected = SubfolderNewFiles();
+    expected["userbouquet.y.tv"] = before.at("userbouquet.y.tv");
+    if (before.count("bouquets/userbouquet.unnamed.tv"))
+      expected["bouquets/userbouquet.unnamed.tv"] = before.at("bouquets/userbouquet.unnamed.tv");
+    EXPECT_EQ(FilesUnder(enigma2_), expected);
+    EXPECT_TRUE(result.Removed.empty());
+    // The backup holds the receiver's earlier copies of every bouquet file.
+    EXPECT_EQ(FilesUnder(dir_ / "backup"), before);
+    EXPECT_EQ(result.Sent.size(), SubfolderNewFiles().size());
+
+    const std::vector<std::string> commands = server.Commands();
+    const size_t firstStore = IndexOf(commands, "STOR ");
+    ASSERT_LT(firstStore, commands.size());
+    EXPECT_LT(IndexOf(commands, "RETR userbouquet.y.tv"), firstStore);
+    for (const char* path : {"alternatives/alternatives.x.tv", "alternatives/alternatives.w.tv",
+                             "bouquets/userbouquet.y.tv"}) {
+      SCOPED_TRACE(path);
+      const size_t renamed = IndexOf(commands, "RNTO /etc/enigma2/" + std::string(path));
+      EXPECT_LT(renamed, IndexOf(commands, "RNTO /etc/enigma2/lamedb"));
+      EXPECT_LT(IndexOf(commands, "RNFR /etc/enigma2/" + std::string(path) + ".ovn_upload"),
+                renamed);
+    }
+    EXPECT_EQ(IndexOf(commands, "MKD /etc/enigma2/alternatives") < commands.size(),
+              !c.receiverLacks.empty());
+    EXPECT_EQ(IndexOf(commands, "MKD /etc/enigma2/bouquets"), commands.size());
+    EXPECT_EQ(IndexOf(commands, "DELE "), commands.size());
+  }
+}
+
+TEST_F(ReceiverSend, AFailedUploadInASubfolderLeavesTheReceiverAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> receiverLacks;
+    const char* breakUpload;  // the failing upload, counted from 1
+    const char* failedAt;
+  };
+  const Case cases[] = {
+      {"second file of alternatives/", {}, "2", "alternatives/alternatives.x.tv"},
+      {"the file of bouquets/", {}, "3", "bouquets/userbouquet.y.tv"},
+      {"into alternatives/ made for it", {"alternatives"}, "2", "alternatives/alternatives.x.tv"},
+      {"a root list after the subfolders", {"alternatives"}, "7", "bouquets.tv"},
+  };
+  fs::remove_all(dir_ / "new");
+  PutFilesUnder(dir_ / "new", SubfolderNewFiles());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(enigma2_);
+    PutFilesUnder(enigma2_, SubfolderReceiverFiles());
+    for (const std::string& sub : c.receiverLacks) fs::remove_all(enigma2_ / sub);
+    const FileMap before = FilesUnder(enigma2_);
+    receiver_test::ReceiverFtpServer server(
+        dir_ / "root", {"--break-upload", c.breakUpload, "--break-after", "5"});
+    SKIP_WITHOUT_SERVER(server);
+    fs::remove_all(dir_ / "backup");
+    fs::create_directories(dir_ / "backup");
+    receiver::SendResult result;
+    Text error;
+    EXPECT_FALSE(receiver::SendFolderToReceiver(Address(server.Host(), 1), Folder("new"),
+                                                Folder("backup"), options_, {}, result, error));
+    const std::string text = TextToUtf8(error);
+    EXPECT_NE(text.find(std::string("Sending the files failed at ") + c.failedAt + "."),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(result.FilesRestored) << text;
+    EXPECT_EQ(FilesUnder(enigma2_), before);
+    for (const std::string& sub : c.receiverLacks) EXPECT_FALSE(fs::exists(enigma2_ / sub)) << sub;
+  }
+}
+
 TEST(ReceiverFolders, NewFolderPerHostAndMoment) {
   const fs::path parent =
       fs::temp_directory_path() / ("ovn_rf_" + std::to_string(std::random_device()()));
@@ -325,6 +486,9 @@ TEST(ReceiverNames, UserbouquetFilesAndNamedBouquets) {
   EXPECT_TRUE(receiver::IsUserbouquetFile(TXT("userbouquet.a.radio")));
   EXPECT_FALSE(receiver::IsUserbouquetFile(TXT("userbouquet.a.tv.del")));
   EXPECT_FALSE(receiver::IsUserbouquetFile(TXT("bouquets.tv")));
+  EXPECT_TRUE(receiver::IsBouquetFile(TXT("alternatives.x.tv")));
+  EXPECT_TRUE(receiver::IsBouquetFile(TXT("userbouquet.a.radio")));
+  EXPECT_FALSE(receiver::IsBouquetFile(TXT("alternatives.x.tv.del")));
   const std::vector<Text> named = receiver::NamedBouquetFiles(
       "#NAME x\n" + Ref("userbouquet.a.tv") + "#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\n" +
       "#SERVICE: 1:7:1:0:0:0:0:0:0:0:userbouquet.legacy.tv\n");

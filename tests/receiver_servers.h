@@ -10,8 +10,12 @@
 //   ReceiverWebServer web({"--state", "False"});
 //   web.Port();  web.Requests();   // "<path> <user>:<password>" lines
 //   // the destructors stop the servers
+//   FilesUnder(folder);  PutFilesUnder(folder, files);  // a receiver's files
 #pragma once
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,5 +63,27 @@ class ReceiverWebServer : public ServerProcess {
     return args;
   }
 };
+
+// Files by path relative to folder ("bouquets/userbouquet.y.tv"), those of
+// subfolders included.
+using FileTree = std::map<std::string, std::string>;
+
+inline FileTree FilesUnder(const fs::path& folder) {
+  FileTree files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().lexically_relative(folder).generic_string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+inline void PutFilesUnder(const fs::path& folder, const FileTree& files) {
+  for (const auto& [relative, bytes] : files) {
+    fs::create_directories((folder / relative).parent_path());
+    std::ofstream(folder / relative, std::ios::binary) << bytes;
+  }
+}
 
 }  // namespace receiver_test

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "common/encoding.h"
@@ -53,93 +54,173 @@ bool OpenSession(net::FtpSession& session, const ReceiverAddress& address,
   return false;
 }
 
-// Fetches as FetchReceiverFiles does over an open session; present gets the
-// names the receiver's folder holds.
-bool FetchOverSession(net::FtpSession& session, const Text& folder, bool allUserbouquets,
-                      bool requireLamedb, const ProgressHook& progress, std::set<Text>& present,
-                      FetchResult& result, Text& errorText) {
+// The names the receiver's folder holds, by the folders it looks in for
+// bouquet files ("" the folder itself, "bouquets/"); a subfolder it lacks has
+// no entry.
+using ReceiverListing = std::map<Text, std::set<Text>>;
+
+Text SubfolderOf(const Text& relative) {
+  const size_t slash = relative.find(kFolderSeparator);
+  return slash == Text::npos ? Text() : relative.substr(0, slash + 1);
+}
+
+Text FolderWithoutSeparator(const Text& folder) { return folder.substr(0, folder.size() - 1); }
+
+// Lists the folder and those of its bouquet subfolders that it holds.
+bool ListReceiver(net::FtpSession& session, const ProgressHook& progress, ReceiverListing& listing,
+                  Text& errorText) {
+  listing.clear();
   std::vector<Text> names;
   if (!net::FtpListFolder(session, kReceiverListFolder, names,
                           Pump(progress, TXT("Listing ") + kReceiverListFolder), errorText))
     return false;
-  present = std::set<Text>(names.begin(), names.end());
-  if (requireLamedb && !present.count(kLamedb)) {
+  const std::set<Text>& root = listing[Text()] = std::set<Text>(names.begin(), names.end());
+  for (const char* folder : kBouquetFileFolders) {
+    const Text sub = TextFromAscii(folder);
+    if (sub.empty() || !root.count(FolderWithoutSeparator(sub))) continue;
+    bool present = false;
+    if (!net::FtpListFolderIfPresent(session, Remote(sub), names, present,
+                                     Pump(progress, TXT("Listing ") + Remote(sub)), errorText))
+      return false;
+    if (present) listing[sub] = std::set<Text>(names.begin(), names.end());
+  }
+  return true;
+}
+
+bool Holds(const ReceiverListing& listing, const Text& relative) {
+  const Text sub = SubfolderOf(relative);
+  const auto it = listing.find(sub);
+  return it != listing.end() && it->second.count(relative.substr(sub.size()));
+}
+
+// Where the receiver takes a bouquet file from; empty when it has none.
+Text Locate(const ReceiverListing& listing, const Text& name) {
+  for (const char* folder : kBouquetFileFolders)
+    if (Holds(listing, TextFromAscii(folder) + name)) return TextFromAscii(folder) + name;
+  return Text();
+}
+
+bool Download(net::FtpSession& session, const Text& folder, const Text& relative,
+              const ProgressHook& progress, Text& errorText) {
+  const Text sub = SubfolderOf(relative);
+  if (!sub.empty() && !FolderExists(Local(folder, sub)) && !CreateFolder(Local(folder, sub))) {
+    errorText = TXT("Cannot create the folder ") + Local(folder, sub);
+    return false;
+  }
+  return net::FtpDownloadFile(session, Remote(relative), Local(folder, relative),
+                              Pump(progress, TXT("Downloading ") + relative), errorText);
+}
+
+// Fetches as FetchReceiverFiles does over an open session, the files of
+// alsoFetch that the receiver holds too; listing gets what it holds.
+bool FetchOverSession(net::FtpSession& session, const Text& folder, bool allUserbouquets,
+                      bool requireLamedb, const std::vector<Text>& alsoFetch,
+                      const ProgressHook& progress, ReceiverListing& listing, FetchResult& result,
+                      Text& errorText) {
+  if (!ListReceiver(session, progress, listing, errorText)) return false;
+  const std::set<Text>& root = listing[Text()];
+  if (requireLamedb && !root.count(kLamedb)) {
     errorText = TXT("The receiver has no ") + kLamedb + TXT(" in ") + kReceiverListFolder;
     return false;
   }
-  std::vector<Text> queue;
+  std::vector<Text> queue;  // paths relative to the folder
   std::set<Text> queued;
   auto enqueue = [&](const Text& name) {
-    if (queued.count(name) || queue.size() >= kMostFiles) return;
+    if (queue.size() >= kMostFiles) return;
     if (!IsSafeName(name)) {
       result.Notes.push_back(TXT("A bouquet file name was passed over: ") + name);
       return;
     }
-    if (!present.count(name)) {
+    const Text relative = Locate(listing, name);
+    if (queued.count(relative)) return;
+    if (relative.empty()) {
       result.Notes.push_back(TXT("The receiver lacks the named bouquet file ") + name);
       return;
     }
-    queued.insert(name);
-    queue.push_back(name);
+    queued.insert(relative);
+    queue.push_back(relative);
   };
   for (const Text& name : {kLamedb, kBouquetsTv, kBouquetsRadio})
-    if (present.count(name)) enqueue(name);
+    if (root.count(name)) {
+      queued.insert(name);
+      queue.push_back(name);
+    }
   for (size_t i = 0; i < queue.size(); ++i) {
-    const Text name = queue[i];
-    const Text localPath = Local(folder, name);
-    if (!net::FtpDownloadFile(session, Remote(name), localPath,
-                              Pump(progress, TXT("Downloading ") + name), errorText))
-      return false;
-    result.Files.push_back(name);
-    if (name == kLamedb) continue;
+    const Text relative = queue[i];
+    if (!Download(session, folder, relative, progress, errorText)) return false;
+    result.Files.push_back(relative);
+    if (relative == kLamedb) continue;
     std::string bytes;
-    if (!ReadFileBytes(localPath, bytes)) {
-      errorText = TXT("Cannot read the file fetched: ") + localPath;
+    if (!ReadFileBytes(Local(folder, relative), bytes)) {
+      errorText = TXT("Cannot read the file fetched: ") + Local(folder, relative);
       return false;
     }
     for (const Text& named : NamedBouquetFiles(bytes)) enqueue(named);
   }
   std::vector<Text> extra;
-  if (present.count(kSatellitesXml)) extra.push_back(kSatellitesXml);
+  auto add = [&](const Text& relative) {
+    if (Holds(listing, relative) && queued.insert(relative).second) extra.push_back(relative);
+  };
+  add(kSatellitesXml);
   if (allUserbouquets)
-    for (const Text& name : names)
-      if (IsUserbouquetFile(name) && IsSafeName(name) && !queued.count(name)) extra.push_back(name);
-  for (const Text& name : extra) {
-    if (!net::FtpDownloadFile(session, Remote(name), Local(folder, name),
-                              Pump(progress, TXT("Downloading ") + name), errorText))
-      return false;
-    result.Files.push_back(name);
+    for (const auto& [sub, names] : listing)
+      for (const Text& name : names)
+        if (IsSafeName(name) && (sub.empty() ? IsUserbouquetFile(name) : IsBouquetFile(name)))
+          add(sub + name);
+  for (const Text& relative : alsoFetch) add(relative);
+  for (const Text& relative : extra) {
+    if (!Download(session, folder, relative, progress, errorText)) return false;
+    result.Files.push_back(relative);
   }
   return true;
 }
 
 void RemoveFetched(const Text& folder, const FetchResult& result) {
-  for (const Text& name : result.Files) DeleteFileAt(Local(folder, name));
+  for (const Text& relative : result.Files) DeleteFileAt(Local(folder, relative));
+  for (const char* sub : kBouquetFileFolders) {
+    std::error_code ec;
+    if (*sub) fs::remove(ToFsPath(Local(folder, TextFromAscii(sub))), ec);  // only when empty
+  }
 }
 
-// The files of a written folder to send, userbouquets and the like first,
-// then lamedb, then the root lists, which name the others.
-bool FilesToSend(const Text& folder, std::vector<Text>& files, Text& errorText) {
+// The names of the files of a written folder's folder `sub` ("" or
+// "bouquets/") that go to the receiver, with sub in front, sorted.
+bool FilesOfFolder(const Text& folder, const Text& sub, std::vector<Text>& files, Text& errorText) {
+  files.clear();
+  const Text path = Local(folder, sub);
+  if (!sub.empty() && !FolderExists(path)) return true;
   std::error_code ec;
-  std::vector<Text> others;
-  for (fs::directory_iterator it(ToFsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(ToFsPath(path), ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const Text name = FromFsPath(it->path().filename());
     if (!IsSafeName(name) || EndsWith(name, TXT(".new")) || EndsWith(name, TXT(".del")) ||
         EndsWith(name, TextFromAscii(net::kFtpUploadSuffix)))
       continue;
-    if (name != kLamedb && name != kBouquetsTv && name != kBouquetsRadio) others.push_back(name);
+    files.push_back(sub + name);
   }
   if (ec) {
-    errorText = TXT("Cannot read the folder ") + folder + TXT(": ") + Utf8ToText(ec.message());
+    errorText = TXT("Cannot read the folder ") + path + TXT(": ") + Utf8ToText(ec.message());
     return false;
+  }
+  std::sort(files.begin(), files.end());
+  return true;
+}
+
+// The files of a written folder to send: those of its bouquet subfolders,
+// then userbouquets and the like, then lamedb, then the root lists, each
+// after the files it names.
+bool FilesToSend(const Text& folder, std::vector<Text>& files, Text& errorText) {
+  files.clear();
+  std::vector<Text> some;
+  for (const char* sub : kBouquetFileFolders) {
+    if (!FilesOfFolder(folder, TextFromAscii(sub), some, errorText)) return false;
+    for (const Text& name : some)
+      if (name != kLamedb && name != kBouquetsTv && name != kBouquetsRadio) files.push_back(name);
   }
   if (!FileExists(Local(folder, kLamedb))) {
     errorText = TXT("The folder ") + folder + TXT(" holds no ") + kLamedb;
     return false;
   }
-  std::sort(others.begin(), others.end());
-  files = others;
   files.push_back(kLamedb);
   for (const Text& name : {kBouquetsRadio, kBouquetsTv})
     if (FileExists(Local(folder, name))) files.push_back(name);
@@ -152,8 +233,9 @@ std::set<Text> BouquetFilesNamedIn(const Text& folder) {
   std::set<Text> named;
   std::vector<Text> queue = {kBouquetsTv, kBouquetsRadio};
   for (size_t i = 0; i < queue.size() && i < kMostFiles; ++i) {
+    const std::string relative = FindBouquetFile(folder, TextToUtf8(queue[i]));
     std::string bytes;
-    if (!IsSafeName(queue[i]) || !ReadFileBytes(Local(folder, queue[i]), bytes)) continue;
+    if (relative.empty() || !ReadFileBytes(Local(folder, Utf8ToText(relative)), bytes)) continue;
     for (const Text& name : NamedBouquetFiles(bytes))
       if (named.insert(name).second) queue.push_back(name);
   }
@@ -161,21 +243,31 @@ std::set<Text> BouquetFilesNamedIn(const Text& folder) {
 }
 
 // Puts back the files sent before a failure: the backup's copy, or nothing
-// where the receiver had none. False with the first failure.
+// where the receiver had none, and removes the folders made for them. False
+// with the first failure.
 bool PutBack(net::FtpSession& session, const std::vector<Text>& sent, const Text& backupFolder,
-             const std::set<Text>& backedUp, const ProgressHook& progress, Text& errorText) {
+             const std::set<Text>& backedUp, const std::vector<Text>& madeFolders,
+             const ProgressHook& progress, Text& errorText) {
   bool ok = true;
-  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-    Text why;
-    const bool done =
-        backedUp.count(*it)
-            ? net::FtpUploadFile(session, Local(backupFolder, *it), Remote(*it),
-                                 Pump(progress, TXT("Putting back ") + *it), why)
-            : net::FtpDeleteFile(session, Remote(*it), Pump(progress, TXT("Removing ") + *it), why);
+  auto note = [&](bool done, const Text& why) {
     if (!done && ok) {
       errorText = why;
       ok = false;
     }
+  };
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+    Text why;
+    note(backedUp.count(*it) ? net::FtpUploadFile(session, Local(backupFolder, *it), Remote(*it),
+                                                  Pump(progress, TXT("Putting back ") + *it), why)
+                             : net::FtpDeleteFile(session, Remote(*it),
+                                                  Pump(progress, TXT("Removing ") + *it), why),
+         why);
+  }
+  for (const Text& folder : madeFolders) {
+    Text why;
+    note(net::FtpRemoveFolder(session, Remote(FolderWithoutSeparator(folder)),
+                              Pump(progress, TXT("Removing ") + folder), why),
+         why);
   }
   return ok;
 }
@@ -212,8 +304,8 @@ bool FetchReceiverFiles(const ReceiverAddress& address, const Text& folder, bool
   result = FetchResult();
   net::FtpSession session;
   if (!OpenSession(session, address, options, progress, errorText)) return false;
-  std::set<Text> present;
-  const bool ok = FetchOverSession(session, folder, allUserbouquets, true, progress, present,
+  ReceiverListing listing;
+  const bool ok = FetchOverSession(session, folder, allUserbouquets, true, {}, progress, listing,
                                    result, errorText);
   net::CloseFtpSession(session);
   if (ok) return true;
@@ -237,8 +329,8 @@ bool SendFolderToReceiver(const ReceiverAddress& address, const Text& folder,
     errorText = TXT("Nothing was sent. ") + WithoutPassword(errorText, address.Password);
     return false;
   }
-  std::set<Text> present;
-  if (!FetchOverSession(session, backupFolder, true, false, progress, present, result.Backup,
+  ReceiverListing listing;
+  if (!FetchOverSession(session, backupFolder, true, false, files, progress, listing, result.Backup,
                         errorText)) {
     net::CloseFtpSession(session);
     RemoveFetched(backupFolder, result.Backup);
@@ -249,16 +341,28 @@ bool SendFolderToReceiver(const ReceiverAddress& address, const Text& folder,
   result.BackupMade = true;
   const std::set<Text> backedUp(result.Backup.Files.begin(), result.Backup.Files.end());
 
+  std::vector<Text> madeFolders;  // subfolders the receiver lacked
+  auto folderReady = [&](const Text& sub, Text& why) {
+    if (sub.empty() || listing.count(sub) ||
+        std::find(madeFolders.begin(), madeFolders.end(), sub) != madeFolders.end())
+      return true;
+    if (!net::FtpMakeFolder(session, Remote(FolderWithoutSeparator(sub)),
+                            Pump(progress, TXT("Making the folder ") + sub), why))
+      return false;
+    madeFolders.push_back(sub);
+    return true;
+  };
   for (const Text& name : files) {
     Text why;
-    if (net::FtpUploadFile(session, Local(folder, name), Remote(name),
+    if (folderReady(SubfolderOf(name), why) &&
+        net::FtpUploadFile(session, Local(folder, name), Remote(name),
                            Pump(progress, TXT("Sending ") + name), why)) {
       result.Sent.push_back(name);
       continue;
     }
     Text putBackWhy;
     result.FilesRestored =
-        PutBack(session, result.Sent, backupFolder, backedUp, progress, putBackWhy);
+        PutBack(session, result.Sent, backupFolder, backedUp, madeFolders, progress, putBackWhy);
     net::CloseFtpSession(session);
     errorText = TXT("Sending the files failed at ") + name + TXT(".\r") + why + TXT("\r");
     if (result.FilesRestored)
@@ -276,7 +380,7 @@ bool SendFolderToReceiver(const ReceiverAddress& address, const Text& folder,
   // Userbouquets the new lists no longer name would come back on the receiver.
   const std::set<Text> named = BouquetFilesNamedIn(folder);
   const std::set<Text> sent(result.Sent.begin(), result.Sent.end());
-  for (const Text& name : present) {
+  for (const Text& name : listing[Text()]) {
     if (!IsUserbouquetFile(name) || named.count(name) || sent.count(name)) continue;
     if (!backedUp.count(name)) continue;  // never removed without its copy
     Text why;
@@ -325,6 +429,10 @@ std::vector<Text> NamedBouquetFiles(const std::string& bouquetFileBytes) {
     if (!file.empty()) names.push_back(Utf8ToText(file));
   }
   return names;
+}
+
+bool IsBouquetFile(const Text& name) {
+  return EndsWith(name, TXT(".tv")) || EndsWith(name, TXT(".radio"));
 }
 
 bool IsUserbouquetFile(const Text& name) {

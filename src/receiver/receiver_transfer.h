@@ -3,9 +3,10 @@
 // of what the receiver holds first, every file under a temporary name renamed
 // over the old one, the files put back when an upload fails, userbouquets no
 // longer named removed) and asking its web interface to reload the lists.
-// No GUI here: the caller shows progress and the outcome. Texts never hold
-// the password. Files in the receiver's alternatives/ and bouquets/ subfolders
-// are not transferred.
+// Bouquet files in its alternatives/ and bouquets/ subfolders travel under
+// their relative paths ("bouquets/userbouquet.x.tv"); files there are never
+// removed. No GUI here: the caller shows progress and the outcome. Texts
+// never hold the password.
 #pragma once
 
 #include <functional>
@@ -42,15 +43,18 @@ using ProgressHook = std::function<void(const Text& step, const net::TransferPro
 Text NewReceiverFolder(const Text& parent, const Text& host, const Text& suffix);
 
 struct FetchResult {
-  std::vector<Text> Files;  // file names fetched, in the order fetched
+  std::vector<Text> Files;  // paths fetched relative to the folder, in the order fetched
   std::vector<Text> Notes;  // named userbouquets the receiver lacks, unsafe names
 };
 
 // Fetches lamedb (required), bouquets.tv, bouquets.radio, every userbouquet
 // they name (and the sub-bouquets those name) and satellites.xml when present
-// into folder, which must exist. With allUserbouquets every userbouquet file
-// of the receiver comes too, named or not (a backup). False with errorText
-// naming the step that failed; the files fetched so far are then removed.
+// into folder, which must exist. A named bouquet file comes from where the
+// receiver takes it (alternatives/, bouquets/, then the folder itself) into
+// the same place in folder. With allUserbouquets every userbouquet file of the
+// receiver and every bouquet file of its subfolders comes too, named or not (a
+// backup). False with errorText naming the step that failed; the files fetched
+// so far are then removed.
 bool FetchReceiverFiles(const ReceiverAddress& address, const Text& folder, bool allUserbouquets,
                         const TransferOptions& options, const ProgressHook& progress,
                         FetchResult& result, Text& errorText);
@@ -65,7 +69,7 @@ enum class ReloadOutcome {
 struct SendResult {
   bool BackupMade = false;
   FetchResult Backup;
-  std::vector<Text> Sent;        // file names sent, in order
+  std::vector<Text> Sent;        // paths sent relative to the folder, in order
   std::vector<Text> Removed;     // userbouquet files removed from the receiver
   std::vector<Text> NotRemoved;  // could not be removed (with the reason in Notes)
   std::vector<Text> Notes;
@@ -76,13 +80,15 @@ struct SendResult {
 
 // Sends the files of folder (a written receiver folder) to the receiver:
 // first fetches its current files into backupFolder (which must exist; when
-// that fails nothing is sent), then uploads userbouquets, lamedb and the two
-// root lists last, each under a temporary name renamed over the old file.
-// When an upload fails, the files already sent are put back from the backup
-// (or removed when the receiver had none). Then removes the receiver's
-// userbouquet files that the new bouquets.tv/bouquets.radio no longer name
-// and asks for a reload. False with errorText naming the failed step when the
-// files were not sent; a reload that fails leaves the result true.
+// that fails nothing is sent), then uploads the files of the folder's
+// alternatives/ and bouquets/ (making those on the receiver when it lacks
+// them), userbouquets, lamedb and the two root lists last, each under a
+// temporary name renamed over the old file. When an upload fails, the files
+// already sent are put back from the backup (or removed when the receiver had
+// none) and the folders made are removed. Then removes the receiver's
+// userbouquet files in its folder itself that the new bouquets.tv/
+// bouquets.radio no longer name and asks for a reload. False with errorText naming the failed step
+// when the files were not sent; a reload that fails leaves the result true.
 bool SendFolderToReceiver(const ReceiverAddress& address, const Text& folder,
                           const Text& backupFolder, const TransferOptions& options,
                           const ProgressHook& progress, SendResult& result, Text& errorText);
@@ -95,7 +101,9 @@ ReloadOutcome AskForReload(const ReceiverAddress& address, const TransferOptions
 // The file names a bouquet file names in its sub-bouquet lines, in order.
 std::vector<Text> NamedBouquetFiles(const std::string& bouquetFileBytes);
 
-// Whether a receiver file name is a userbouquet ("userbouquet.*.tv" or ".radio").
+// Whether a receiver file name is a bouquet file ("*.tv" or "*.radio") / a
+// userbouquet ("userbouquet.*.tv" or ".radio").
+bool IsBouquetFile(const Text& name);
 bool IsUserbouquetFile(const Text& name);
 
 // Replaces every occurrence of the password in text by "****".
