@@ -164,6 +164,77 @@ TEST_F(ReceiverScenario, GetUpdateSendLeavesTheSavedFolderWithABackupAndOneReloa
                                                       std::string(kFtpPassword)}));
 }
 
+TEST_F(ReceiverScenario, BouquetFilesInTheReceiversSubfoldersComeAndGoBackToTheirPlaces) {
+  // The news bouquet names alternatives kept in alternatives/; bouquets.tv
+  // names a userbouquet kept in bouquets/, written with LF lines, which the
+  // program writes with CR LF: sending it changes the receiver's copy.
+  receiverList_["bouquets.tv"] +=
+      "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.y.tv\" ORDER BY bouquet\r\n";
+  receiverList_["userbouquet.news.tv"] +=
+      "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.x.tv\" ORDER BY bouquet\r\n";
+  receiverList_["alternatives/alternatives.x.tv"] =
+      "#NAME News alternatives\r\n#SERVICE 1:0:1:12D:44C:1:C00000:0:0:0:\r\n";
+  receiverList_["bouquets/userbouquet.y.tv"] =
+      "#NAME Kept in bouquets\n#SERVICE 1:0:19:66:3FB:1:C00000:0:0:0:\n";
+  PutFiles(Enigma2(), {});
+  receiver_test::PutFilesUnder(Enigma2(), receiverList_);
+  receiver_test::ReceiverFtpServer ftp(folder_.path() / "root");
+  SKIP_WITHOUT_SERVER(ftp);
+  receiver_test::ReceiverWebServer web;
+  SKIP_WITHOUT_SERVER(web);
+  const fs::path saved = folder_.path() / "saved";
+  fs::create_directories(saved);
+  const ScenarioResult r =
+      RunScenario("tab MainPanel 2\n" + Address(ftp.Host(), web.Port(), kFtpPassword) +
+                  "click GetLeftButton\n"
+                  "nodes LeftTree\n"
+                  "click SendLeftButton\n"
+                  "file \"" +
+                  (saved / "lamedb").string() +
+                  "\"\n"
+                  "click SaveLeftButton\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectNoPassword(r);
+
+  // Fetched into the same places, counted in the message.
+  FileMap list = receiverList_;
+  list.erase("userbouquet.old.tv");
+  const std::vector<fs::path> fetched = ReceiverFolders(ftp.Host(), "");
+  ASSERT_FALSE(fetched.empty());
+  EXPECT_EQ(receiver_test::FilesUnder(fetched.front()), list);
+  EXPECT_NE(r.out.find("message \"Get from receiver\" \"Fetched " + std::to_string(list.size()) +
+                       " files"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(" is missing"), std::string::npos) << r.out;
+
+  // Loaded with their names: the bouquet of bouquets/, the alternatives.
+  const scenario_output::NodeList nodes = scenario_output::LastNodes(r.out, "LeftTree");
+  bool bouquetSeen = false, alternativesSeen = false;
+  for (const scenario_output::Node& node : nodes.nodes) {
+    if (node.bouquetName == "Kept in bouquets" && node.serviceName != "") bouquetSeen = true;
+    if (node.serviceName == "News alternatives") alternativesSeen = true;
+  }
+  EXPECT_TRUE(bouquetSeen) << r.out;
+  EXPECT_TRUE(alternativesSeen) << r.out;
+
+  // Sent back into the subfolders: the receiver holds what "Save left"
+  // writes, its earlier copies are in the backup.
+  EXPECT_NE(r.out.find("message \"Send to receiver\" \"Sent "), std::string::npos) << r.out;
+  FileMap expected = receiver_test::FilesUnder(saved);
+  ASSERT_TRUE(expected.count("alternatives/alternatives.x.tv")) << r.out;
+  ASSERT_TRUE(expected.count("bouquets/userbouquet.y.tv")) << r.out;
+  EXPECT_NE(expected["bouquets/userbouquet.y.tv"], receiverList_["bouquets/userbouquet.y.tv"]);
+  const std::vector<fs::path> sent = ReceiverFolders(ftp.Host(), " sent");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(receiver_test::FilesUnder(sent.front()), expected);
+  expected["satellites.xml"] = receiverList_["satellites.xml"];
+  EXPECT_EQ(receiver_test::FilesUnder(Enigma2()), expected);
+  const std::vector<fs::path> backups = ReceiverFolders(ftp.Host(), " backup");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(receiver_test::FilesUnder(backups.front()), receiverList_);
+}
+
 TEST_F(ReceiverScenario, FailuresNameTheStepAndLeaveTheReceiversFiles) {
   // The tree sent is the fixture list, the receiver holds another one.
   PutFiles(folder_.path() / "local", FilesIn(kFixtures / "expected"));
