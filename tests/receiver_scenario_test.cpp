@@ -81,6 +81,13 @@ class ReceiverScenario : public ::testing::Test {
 
   fs::path Enigma2() const { return folder_.path() / "root" / "etc" / "enigma2"; }
 
+  // The folder "Save left" writes into at the end of a scenario.
+  fs::path NewSavedFolder() const {
+    const fs::path saved = folder_.path() / "saved";
+    fs::create_directories(saved);
+    return saved;
+  }
+
   void ExpectNoPassword(const ScenarioResult& r) {
     EXPECT_EQ(r.out.find(kFtpPassword), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find(kFtpPassword), std::string::npos) << r.err;
@@ -96,8 +103,7 @@ TEST_F(ReceiverScenario, GetUpdateSendLeavesTheSavedFolderWithABackupAndOneReloa
   SKIP_WITHOUT_SERVER(ftp);
   receiver_test::ReceiverWebServer web;
   SKIP_WITHOUT_SERVER(web);
-  const fs::path saved = folder_.path() / "saved";
-  fs::create_directories(saved);
+  const fs::path saved = NewSavedFolder();
   const ScenarioResult r = RunScenario(
       "folder data\n"
       "tab MainPanel 1\n"
@@ -182,8 +188,7 @@ TEST_F(ReceiverScenario, BouquetFilesInTheReceiversSubfoldersComeAndGoBackToThei
   SKIP_WITHOUT_SERVER(ftp);
   receiver_test::ReceiverWebServer web;
   SKIP_WITHOUT_SERVER(web);
-  const fs::path saved = folder_.path() / "saved";
-  fs::create_directories(saved);
+  const fs::path saved = NewSavedFolder();
   const ScenarioResult r =
       RunScenario("tab MainPanel 2\n" + Address(ftp.Host(), web.Port(), kFtpPassword) +
                   "click GetLeftButton\n"

@@ -114,19 +114,17 @@ FileMap SubfolderReceiverFiles() {
 }
 
 // The folder sent after a change: both subfolder files changed, a new one in
-// alternatives/.
+// alternatives/, the shadowed and the unnamed file not written.
 FileMap SubfolderNewFiles() {
-  return {
-      {"lamedb", "eDVB services /4/\n" + Bytes(20000, 6)},
-      {"bouquets.tv",
-       "#NAME Bouquets (TV)\r\n" + Ref("userbouquet.a.tv") + Ref("userbouquet.y.tv")},
-      {"bouquets.radio", "#NAME Bouquets (Radio)\r\n"},
-      {"userbouquet.a.tv",
-       "#NAME A\r\n" + AlternativesRef("alternatives.x.tv") + AlternativesRef("alternatives.w.tv")},
-      {"alternatives/alternatives.x.tv", "#NAME X changed\r\n"},
-      {"alternatives/alternatives.w.tv", "#NAME W\r\n"},
-      {"bouquets/userbouquet.y.tv", "#NAME Y\r\n#SERVICE 1:0:1:2EE3:441:1:C00000:0:0:0:\r\n"},
-  };
+  FileMap files =
+      Without(SubfolderReceiverFiles(), {"userbouquet.y.tv", "bouquets/userbouquet.unnamed.tv"});
+  files["lamedb"] = "eDVB services /4/\n" + Bytes(20000, 6);
+  files["bouquets.radio"] = "#NAME Bouquets (Radio)\r\n";
+  files["userbouquet.a.tv"] += AlternativesRef("alternatives.w.tv");
+  files["alternatives/alternatives.x.tv"] = "#NAME X changed\r\n";
+  files["alternatives/alternatives.w.tv"] = "#NAME W\r\n";
+  files["bouquets/userbouquet.y.tv"] = "#NAME Y\r\n#SERVICE 1:0:1:2EE3:441:1:C00000:0:0:0:\r\n";
+  return files;
 }
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -160,6 +158,17 @@ class ReceiverSend : public ::testing::Test {
     return {Utf8ToText(host), FormatInteger(webPort), Utf8ToText(kFtpUser), Utf8ToText(password)};
   }
   Text Folder(const char* name) const { return FromFsPath(dir_ / name); }
+  // The receiver of SubfolderReceiverFiles without the subfolders `lacks`,
+  // the folder to send SubfolderNewFiles and an empty backup folder; returns
+  // what the receiver holds.
+  FileMap PutSubfolderCase(const std::vector<std::string>& lacks) {
+    for (const fs::path& folder : {dir_ / "new", dir_ / "backup", enigma2_}) fs::remove_all(folder);
+    PutFilesUnder(dir_ / "new", SubfolderNewFiles());
+    fs::create_directories(dir_ / "backup");
+    PutFilesUnder(enigma2_, SubfolderReceiverFiles());
+    for (const std::string& sub : lacks) fs::remove_all(enigma2_ / sub);
+    return FilesUnder(enigma2_);
+  }
 
   fs::path dir_, enigma2_;
   receiver::TransferOptions options_;
@@ -373,23 +382,15 @@ TEST_F(ReceiverSend, SubfolderFilesGoBackToTheirPlacesAfterTheirBackup) {
       {"the receiver has both subfolders", {}},
       {"the receiver has no alternatives/", {"alternatives"}},
   };
-  fs::remove_all(dir_ / "new");
-  PutFilesUnder(dir_ / "new", SubfolderNewFiles());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(enigma2_);
-    PutFilesUnder(enigma2_, SubfolderReceiverFiles());
-    for (const std::string& sub : c.receiverLacks) fs::remove_all(enigma2_ / sub);
-    const FileMap before = FilesUnder(enigma2_);
+    const FileMap before = PutSubfolderCase(c.receiverLacks);
+    // Without a web interface: the files are the point here, not the reload.
     receiver_test::ReceiverFtpServer server(dir_ / "root");
     SKIP_WITHOUT_SERVER(server);
-    receiver_test::ReceiverWebServer web;
-    SKIP_WITHOUT_SERVER(web);
-    fs::remove_all(dir_ / "backup");
-    fs::create_directories(dir_ / "backup");
     receiver::SendResult result;
     Text error;
-    ASSERT_TRUE(receiver::SendFolderToReceiver(Address(server.Host(), web.Port()), Folder("new"),
+    ASSERT_TRUE(receiver::SendFolderToReceiver(Address(server.Host(), 1), Folder("new"),
                                                Folder("backup"), options_, {}, result, error))
         << TextToUtf8(error);
 
@@ -436,19 +437,12 @@ TEST_F(ReceiverSend, AFailedUploadInASubfolderLeavesTheReceiverAsItWas) {
       {"into alternatives/ made for it", {"alternatives"}, "2", "alternatives/alternatives.x.tv"},
       {"a root list after the subfolders", {"alternatives"}, "7", "bouquets.tv"},
   };
-  fs::remove_all(dir_ / "new");
-  PutFilesUnder(dir_ / "new", SubfolderNewFiles());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(enigma2_);
-    PutFilesUnder(enigma2_, SubfolderReceiverFiles());
-    for (const std::string& sub : c.receiverLacks) fs::remove_all(enigma2_ / sub);
-    const FileMap before = FilesUnder(enigma2_);
+    const FileMap before = PutSubfolderCase(c.receiverLacks);
     receiver_test::ReceiverFtpServer server(
         dir_ / "root", {"--break-upload", c.breakUpload, "--break-after", "5"});
     SKIP_WITHOUT_SERVER(server);
-    fs::remove_all(dir_ / "backup");
-    fs::create_directories(dir_ / "backup");
     receiver::SendResult result;
     Text error;
     EXPECT_FALSE(receiver::SendFolderToReceiver(Address(server.Host(), 1), Folder("new"),
