@@ -121,6 +121,45 @@ TEST_F(ReceiverFtp, ListGetSendAndDeleteOnOneConnection) {
   EXPECT_GT(pumped, 0);
 }
 
+TEST_F(ReceiverFtp, SubfoldersAreMadeListedAndRemovedAndAMissingOneIsNoError) {
+  receiver_test::ReceiverFtpServer server(dir_ / "root");
+  SKIP_WITHOUT_SERVER(server);
+  net::FtpSession session;
+  Text error;
+  ASSERT_TRUE(net::OpenFtpSession(session, Account(server.Host()), options_, {}, error));
+  std::vector<Text> names = {TXT("stale")};
+  bool present = true;
+  EXPECT_TRUE(net::FtpListFolderIfPresent(session, TXT("/etc/enigma2/bouquets/"), names, present,
+                                          {}, error))
+      << TextToUtf8(error);
+  EXPECT_FALSE(present);
+  EXPECT_TRUE(names.empty());
+  EXPECT_TRUE(error.empty()) << TextToUtf8(error);
+
+  ASSERT_TRUE(net::FtpMakeFolder(session, TXT("/etc/enigma2/bouquets"), {}, error))
+      << TextToUtf8(error);
+  WriteFile(dir_ / "local" / "userbouquet.y.tv", "#NAME Y\n");
+  ASSERT_TRUE(net::FtpUploadFile(session, Local("userbouquet.y.tv"),
+                                 TXT("/etc/enigma2/bouquets/userbouquet.y.tv"), {}, error))
+      << TextToUtf8(error);
+  EXPECT_TRUE(net::FtpListFolderIfPresent(session, TXT("/etc/enigma2/bouquets/"), names, present,
+                                          {}, error));
+  EXPECT_TRUE(present);
+  EXPECT_EQ(names, std::vector<Text>{TXT("userbouquet.y.tv")});
+  EXPECT_EQ(ReadFile(enigma2_ / "bouquets" / "userbouquet.y.tv"), "#NAME Y\n");
+  // A folder that still holds a file stays; an empty one goes.
+  EXPECT_FALSE(net::FtpRemoveFolder(session, TXT("/etc/enigma2/bouquets"), {}, error));
+  EXPECT_NE(TextToUtf8(error).find("Removing the folder /etc/enigma2/bouquets on "),
+            std::string::npos)
+      << TextToUtf8(error);
+  ASSERT_TRUE(
+      net::FtpDeleteFile(session, TXT("/etc/enigma2/bouquets/userbouquet.y.tv"), {}, error));
+  EXPECT_TRUE(net::FtpRemoveFolder(session, TXT("/etc/enigma2/bouquets"), {}, error))
+      << TextToUtf8(error);
+  net::CloseFtpSession(session);
+  EXPECT_FALSE(fs::exists(enigma2_ / "bouquets"));
+}
+
 TEST_F(ReceiverFtp, FailuresSayWhatFailedAndNeverThePassword) {
   receiver_test::ReceiverFtpServer server(dir_ / "root");
   SKIP_WITHOUT_SERVER(server);
