@@ -1,9 +1,10 @@
 // FTP on libcurl for a receiver's files: log in, list a folder, download a
 // file, upload a file under a temporary name and rename it over the target,
-// delete a file, make and remove a folder. Explicit TLS (AUTH TLS) when the server offers it, plain
-// FTP otherwise. One connection is kept for the session. Transfers run on the calling thread, which
-// calls the pump hook while it waits. Error texts name what failed and never hold the password. No
-// resume.
+// delete a file, make and remove a folder. Explicit TLS (AUTH TLS) when the
+// server offers it, plain FTP otherwise. One connection is kept for the
+// session. Transfers run on the calling thread, which calls the pump hook
+// while it waits. Error texts name what failed and never hold the password.
+// No resume.
 #pragma once
 
 #include <vector>
