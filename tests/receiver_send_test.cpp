@@ -373,6 +373,25 @@ TEST_F(ReceiverSend, FetchTakesBouquetFilesFromWhereTheReceiverLooksIntoTheSameP
   EXPECT_TRUE(result.Notes.empty());
 }
 
+TEST_F(ReceiverSend, ALineNamingASubfolderIsPassedOverWithANote) {
+  fs::remove_all(enigma2_);
+  FileMap files = SubfolderReceiverFiles();
+  files["bouquets.tv"] += Ref("bouquets") + Ref("alternatives");
+  PutFilesUnder(enigma2_, files);
+  receiver_test::ReceiverFtpServer server(dir_ / "root");
+  SKIP_WITHOUT_SERVER(server);
+  receiver::FetchResult result;
+  Text error;
+  ASSERT_TRUE(receiver::FetchReceiverFiles(Address(server.Host(), 1), Folder("fetched"), false,
+                                           options_, {}, result, error))
+      << TextToUtf8(error);
+  EXPECT_EQ(FilesUnder(dir_ / "fetched"),
+            Without(files, {"userbouquet.y.tv", "bouquets/userbouquet.unnamed.tv"}));
+  ASSERT_EQ(result.Notes.size(), 2u);
+  EXPECT_NE(TextToUtf8(result.Notes[0]).find("names the folder bouquets"), std::string::npos);
+  EXPECT_NE(TextToUtf8(result.Notes[1]).find("names the folder alternatives"), std::string::npos);
+}
+
 TEST_F(ReceiverSend, SubfolderFilesGoBackToTheirPlacesAfterTheirBackup) {
   struct Case {
     const char* what;

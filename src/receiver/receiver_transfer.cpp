@@ -131,6 +131,12 @@ bool FetchOverSession(net::FtpSession& session, const Text& folder, bool allUser
       result.Notes.push_back(TXT("A bouquet file name was passed over: ") + name);
       return;
     }
+    // A list line naming one of the folders the receiver searches names no file.
+    if (listing.count(name + kFolderSeparator)) {
+      result.Notes.push_back(TXT("A bouquet line names the folder ") + name +
+                             TXT(", not a file; it was passed over"));
+      return;
+    }
     const Text relative = Locate(listing, name);
     if (queued.count(relative)) return;
     if (relative.empty()) {
