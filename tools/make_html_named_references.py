@@ -3,9 +3,9 @@
 character references of HTML.
 
 The table comes from Python's standard library, html.entities.html5, which
-carries the list of named character references published by the WHATWG in the
-HTML Living Standard (https://html.spec.whatwg.org/entities.json). Only the
-names written with their closing ";" are taken. Run this script again to
+carries the list of named character references that the WHATWG publishes with
+the HTML Living Standard. Only the names written with their closing ";" are
+taken. Run this script again to
 regenerate the table (python3 standard library only):
 
   tools/make_html_named_references.py [-o FILE]
