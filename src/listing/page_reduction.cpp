@@ -100,8 +100,7 @@ Text CopyWantedTables(TextView page) {
     }
 
     gui::PollEvent();
-    const Text current = TakePageLine(line);
-    work = current;
+    work = TakePageLine(line);
     // The full service table tag holds the service table marker.
     if (Contains(work, kHeaderTableMarker) || Contains(work, kServiceTableMarker)) {
       if (depth > 0)
@@ -110,11 +109,13 @@ Text CopyWantedTables(TextView page) {
     }
     if (outside) continue;
     depth += Count(work, TXT("<TABLE"));
+    // Counted before normalising, which may take a table end into a div tag.
+    const int tableEnds = Count(work, TXT("</TABLE"));
     if (depth > 0 && !work.empty()) {
       work = NormaliseTableLine(std::move(work));
       WriteTableLine(work);
     }
-    depth -= Count(current, TXT("</TABLE"));
+    depth -= tableEnds;
     // More table ends than starts close the table too, so that the next
     // wanted table is not lost to a negative depth.
     if (depth <= 0) {
