@@ -133,7 +133,8 @@ void ReduceTables(Text lastLine) {
   bool firstHeader = true;
   while (!AtEndOfWorkFile(l.TempFileIn)) {
     gui::PollEvent();
-    const Text line = Trimmed(ReadWorkLine(l.TempFileIn));
+    // Looked at before the reducers read on, so a view will do.
+    const TextView line = TrimmedView(ReadWorkLine(l.TempFileIn));
     if (!BeginsWith(line, TXT("<TABLE "))) continue;
     if (Contains(line, kHeaderTableMarker)) {
       // The first header table of a page describes the satellite, no transponder.
@@ -146,7 +147,7 @@ void ReduceTables(Text lastLine) {
     } else if (Contains(line, kServiceTableMarker)) {
       lastLine = ReduceServiceTable(lastLine);
     } else {
-      ComplainOnce(l.UnexpectedTagShown, TXT("Not expected HTML tag...."), line);
+      ComplainOnce(l.UnexpectedTagShown, TXT("Not expected HTML tag...."), Text(line));
     }
   }
 }
