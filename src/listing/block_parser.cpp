@@ -40,7 +40,8 @@ void ParseReducedFile(const Text& reducedFile, const Text& name, const Text& pos
   int serviceRows = 0;
   while (!AtEndOfWorkFile(reader)) {
     gui::PollEvent();
-    const Text line = ReadTrimmedLine(reader);
+    // Looked at before the block is read, so a view will do.
+    const TextView line = TrimmedView(ReadWorkLine(reader));
     if (BeginsWith(line, TXT("--->>>"))) {
       const Text header = ReadTrimmedLine(reader);
       valid = false;
