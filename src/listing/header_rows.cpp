@@ -23,13 +23,6 @@ Text CellText(Text cell, std::initializer_list<TextView> stripped) {
   return Trimmed(cell);
 }
 
-// A cell holding an id, without ":".
-Text IdCellText(Text cell) {
-  StripTags(cell, {TXT("<TD"), TXT("</TD")});
-  RemoveIn(cell, TXT(":"));
-  return Trimmed(cell);
-}
-
 // The symbol-rate cell of a header line from start: up to the " (" that opens
 // the tenth cell (or the " - " before the ids when it is missing), blanks
 // trimmed.
@@ -121,8 +114,8 @@ void ReduceTransponderHeader() {
   line += TXT(" (") +
           CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")}) +
           TXT(")");
-  line += TXT(" - NID:") + IdCellText(nid);
-  line += TXT(" - TID:") + IdCellText(tid);
+  line += TXT(" - NID:") + Trimmed(IdCell(nid));
+  line += TXT(" - TID:") + Trimmed(IdCell(tid));
   ShrinkBlanks(line);
 
   WriteWorkLine(Listing.ReducedFileOut, TXT("--->>>"));

@@ -207,6 +207,12 @@ void CutBefore(Text& text, TextView cut) {
   if (at != Text::npos) text.erase(0, at);
 }
 
+Text IdCell(Text cell) {
+  StripTags(cell, {TXT("<TD"), TXT("</TD")});
+  RemoveIn(cell, TXT(":"));
+  return cell;
+}
+
 Text NormaliseTableLine(Text w) {
   StripTag(w, TXT("<div "));
   ReplaceIn(w, TXT("<td"), TXT("<TD"));

@@ -29,6 +29,8 @@ void StripTag(Text& text, TextView startText);
 void StripTags(Text& text, std::initializer_list<TextView> startTexts);
 // Drops everything before the first occurrence of cut.
 void CutBefore(Text& text, TextView cut);
+// A cell that holds an id or PID: its cell tags and every ":" taken out.
+Text IdCell(Text cell);
 
 // Header rows (header_rows.cpp).
 void ReduceTransponderHeader();

@@ -17,13 +17,6 @@ Text ValueCell(Text cell) {
   return cell;
 }
 
-// A cell that holds a PID or id, written without ":".
-Text IdCell(Text cell) {
-  StripTags(cell, {TXT("<TD"), TXT("</TD")});
-  RemoveIn(cell, TXT(":"));
-  return cell;
-}
-
 Text KindOf(bool feedRow, const Text& pictureCell) {
   if (feedRow) return TXT("feed");
   if (Contains(pictureCell, TXT("zap.gif")) || Contains(pictureCell, TXT("/tv.gif")))
