@@ -109,8 +109,7 @@ void ReduceTransponderHeader() {
   line += TXT(" - Beam: ") + CellText(beam, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
   line += TXT("  ") + CellText(system, {TXT("<TD"), TXT("</TD")});
   line += TXT(" (") + CellText(modulation, {TXT("<TD"), TXT("</TD")}) + TXT(")");
-  line += TXT(" - ") + CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("<A"),
-                                             TXT("</A"), TXT("</TD")});
+  line += TXT(" - ") + CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
   line += TXT(" (") +
           CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")}) +
           TXT(")");
