@@ -552,6 +552,31 @@ TEST_F(ServiceUpdateTest, NothingDifferentLeavesAnEmptyReportAndZeroCounters) {
             "Number of transponder updates:: SymbolRate:0 FEC:0 TID:0 NID:0 System:0 Modulation:0");
 }
 
+// Markers, streams and sub-bouquets of a settings folder sit among the
+// services of a tree: the update neither looks them up nor lets them shift
+// the found entries onto the services after them.
+TEST_F(ServiceUpdateTest, ItemsOnlyASettingsFolderHoldsAreLeftAsTheyAre) {
+  LoadData(kFixtures / "data" / "orbvane.xml");
+  gui::SetState(Gadgets.RemoveNotFoundCheck, 1);
+  FillTree(Gadgets.LeftTree, FixtureLines("export_current.txt"));
+  std::vector<BouquetNode>& nodes = Bouquets.LeftNodes;
+  size_t first = 0;
+  while (first < nodes.size() && nodes[first].level != 2) ++first;
+  ASSERT_LT(first, nodes.size());
+  nodes[first].receiverOnly = true;
+  nodes[first].entry.ServiceName = TXT("[Marker] Sport");
+  nodes[first].entry.ServiceId.clear();
+  const std::vector<BouquetNode> before = nodes;
+  UpdateServices(Gadgets.LeftTree, ReadUpdateOptions());
+  EXPECT_EQ(ReportBytes(), "");
+  EXPECT_TRUE(headless::DialogLog().empty());
+  ASSERT_EQ(nodes.size(), before.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    EXPECT_EQ(nodes[i].entry.ServiceName, before[i].entry.ServiceName) << i;
+    EXPECT_EQ(nodes[i].entry.ServiceId, before[i].entry.ServiceId) << i;
+  }
+}
+
 TEST_F(ServiceUpdateTest, UpdateWithoutDataFileOnlyTellsTheStatusLine) {
   FillTree(Gadgets.RightTree, FixtureLines("export.txt"));
   const std::vector<BouquetNode> before = Bouquets.RightNodes;

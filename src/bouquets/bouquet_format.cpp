@@ -207,7 +207,6 @@ void WriteEntryLine(EntryFile& file, const BouquetEntry& entry, bool withBouquet
       holdsNothing = field.integer ? entry.*field.integer == 0 : (entry.*field.text).empty();
     }
     if (holdsNothing) return;
-    if (file.skipped.title.empty()) StartTally(file.skipped, TXT("Service ID error"));
     NoteTallyItem(file.skipped, TXT("Skipping: \n") + entry.SatelliteName + TXT("\n") +
                                     entry.ServiceName + TXT("\n") + entry.Frequency +
                                     entry.Polarization);

@@ -14,6 +14,9 @@ namespace {
 
 bool IsLeft(int tree) { return tree == Gadgets.LeftTree; }
 
+// Markers, streams and sub-bouquets of a settings folder are no services to look up.
+bool IsLookedUp(const BouquetNode& node) { return node.level == 2 && !node.receiverOnly; }
+
 }  // namespace
 
 void UpdateServices(int tree, const UpdateOptions& options) {
@@ -32,7 +35,7 @@ void UpdateServices(int tree, const UpdateOptions& options) {
   std::vector<BouquetEntry> updated;
   std::vector<char> found;
   for (const BouquetNode& node : nodes) {
-    if (node.level != 2) continue;
+    if (!IsLookedUp(node)) continue;
     BouquetEntry entry = node.entry;
     const Text progress = ProgressText(entry);
     gui::SetText(statusLine, progress);
@@ -61,8 +64,7 @@ void UpdateServices(int tree, const UpdateOptions& options) {
   size_t next = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
     BouquetNode& node = nodes[i];
-    // Markers, streams and sub-bouquets of a settings folder are no services to look up.
-    if (node.level != 2 || node.receiverOnly) continue;
+    if (!IsLookedUp(node)) continue;
     // A service the user had marked is unmarked here; its colour goes with it.
     if (node.mark != 0)
       gui::SetItemColour(tree, static_cast<int>(i), Bouquets.DefaultItemBackColour);
