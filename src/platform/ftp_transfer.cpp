@@ -251,13 +251,8 @@ std::string Reason(const FtpSessionState& s, CURLcode code, const std::string& w
 // blotted out wherever it might appear.
 Text Failure(const FtpSessionState& s, const std::string& operation, const std::string& path,
              const std::string& reason) {
-  std::string text = operation + " " + path + " on " + s.hostPort + " failed: " + reason;
-  if (!s.password8.empty()) {
-    for (size_t at = text.find(s.password8); at != std::string::npos;
-         at = text.find(s.password8, at + 4))
-      text.replace(at, s.password8.size(), "****");
-  }
-  return Utf8ToText(text);
+  const std::string text = operation + " " + path + " on " + s.hostPort + " failed: " + reason;
+  return ReplaceAll(Utf8ToText(text), s.account.password, TXT("****"));
 }
 
 CURLcode Run(FtpSessionState& s, const PumpHook& pump) {

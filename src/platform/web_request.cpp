@@ -121,13 +121,8 @@ bool WebGetWithLogin(const Text& url, const Text& user, const Text& password,
   } else if (status < 200 || status > 299) {
     error = "HTTP " + std::to_string(status);
   }
-  if (!error.empty() && !password8.empty()) {
-    for (size_t at = error.find(password8); at != std::string::npos;
-         at = error.find(password8, at + 4))
-      error.replace(at, password8.size(), "****");
-  }
   std::fill(password8.begin(), password8.end(), '\0');
-  answer.errorText = Utf8ToText(error);
+  answer.errorText = ReplaceAll(Utf8ToText(error), password, TXT("****"));
   answer.ok = error.empty();
   return answer.ok;
 }
