@@ -45,11 +45,6 @@ struct FtpSessionState {
 
 namespace {
 
-void RemoveQuietly(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 std::string TrimLineEnd(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
@@ -419,7 +414,8 @@ bool FtpDownloadFile(FtpSession& session, const Text& remotePath, const Text& lo
   if (!CheckPath(session, "Downloading", path, errorText)) return false;
   FtpSessionState& s = *session.state;
   const std::filesystem::path target = ToFsPath(localPath);
-  const std::filesystem::path part = ToFsPath(localPath + TextFromAscii(kPartSuffix));
+  const Text partPath = localPath + TextFromAscii(kPartSuffix);
+  const std::filesystem::path part = ToFsPath(partPath);
   s.file = std::fopen(part.string().c_str(), "wb");
   if (!s.file) {
     errorText = Failure(s, "Downloading", path,
@@ -449,7 +445,7 @@ bool FtpDownloadFile(FtpSession& session, const Text& remotePath, const Text& lo
     if (!ec) return true;
     reason = "cannot replace the file " + target.string() + ": " + ec.message();
   }
-  RemoveQuietly(part);
+  DeleteFileAt(partPath);
   errorText = Failure(s, "Downloading", path, reason);
   return false;
 }
