@@ -442,8 +442,7 @@ bool IsBouquetFile(const Text& name) {
 }
 
 bool IsUserbouquetFile(const Text& name) {
-  return Left(name, 12) == TXT("userbouquet.") &&
-         (EndsWith(name, TXT(".tv")) || EndsWith(name, TXT(".radio")));
+  return Left(name, 12) == TXT("userbouquet.") && IsBouquetFile(name);
 }
 
 Text WithoutPassword(const Text& text, const Text& password) {
