@@ -27,14 +27,9 @@ void RegisterBouquetHandlers() {
   RegisterHandler(g.LoadBouquetsButton, LoadBouquetsPressed);
   RegisterHandler(g.SelectAllListButton, TickFilterListPressed);
   RegisterHandler(g.DeselectAllListButton, TickFilterListPressed);
-  RegisterHandler(g.MakeImportButton, MakeImportPressed);
 
   RegisterHandler(g.LeftTree, TreeEvent);
   RegisterHandler(g.RightTree, TreeEvent);
-  RegisterHandler(g.LoadRightButton, LoadTreePressed);
-  RegisterHandler(g.LoadLeftButton, LoadTreePressed);
-  RegisterHandler(g.SaveRightButton, SaveTreePressed);
-  RegisterHandler(g.SaveLeftButton, SaveTreePressed);
   RegisterHandler(g.ClearRightButton, ClearTreePressed);
   RegisterHandler(g.ClearLeftButton, ClearTreePressed);
   RegisterHandler(g.DeleteRightButton, DeleteTreePressed);

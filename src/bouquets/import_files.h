@@ -18,6 +18,8 @@ int HdtvBouquetChanged(int window, int eventKind, int gadget, int eventType);
 int FtaOnlyChanged(int window, int eventKind, int gadget, int eventType);
 int LoadBouquetsPressed(int window, int eventKind, int gadget, int eventType);
 int TickFilterListPressed(int window, int eventKind, int gadget, int eventType);
+// The import files without the receiver's settings; the button calls the
+// enigma2 module's handler, which writes those too when asked.
 int MakeImportPressed(int window, int eventKind, int gadget, int eventType);
 // True when the data file and the four list files are loaded; otherwise the
 // status line says which is missing.

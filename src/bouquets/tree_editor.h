@@ -70,6 +70,8 @@ void SaveBouquetFileTo(int tree, const Text& path);
 // Handlers of the "Drag/Drop bouquets" tab; each serves the left and the right
 // gadget and tells them apart by the gadget.
 int TreeEvent(int window, int eventKind, int gadget, int eventType);
+// Load and Save for bouquet files only; the buttons call the enigma2 module's
+// handlers, which take a receiver's settings folder too.
 int LoadTreePressed(int window, int eventKind, int gadget, int eventType);
 int SaveTreePressed(int window, int eventKind, int gadget, int eventType);
 int ClearTreePressed(int window, int eventKind, int gadget, int eventType);

@@ -219,9 +219,8 @@ void BuildMainWindow() {
 
   RegisterShellHandlers();
   RegisterListingHandlers();
-  // Before the bouquets module's: the first handler registered for a gadget is
-  // the one called, and enigma2's Load, Save and Make handlers take a
-  // settings folder besides what the bouquets module's take.
+  // The Load, Save and Make buttons are the enigma2 module's: they take a
+  // receiver's settings folder besides a bouquet file or the import files.
   RegisterEnigma2Handlers();
   RegisterBouquetHandlers();
   RegisterReceiverHandlers();
