@@ -101,20 +101,30 @@ void ReduceTransponderHeader() {
   const Text nid = ReadCell();
   const Text tid = ReadCell();
 
-  Text line = CellText(name, {TXT("</span"), TXT("<A"), TXT("</A"), TXT("</TD")}) + TXT(" (") +
-              Trimmed(position) + TXT(") - ");
+  // Appended piece by piece: GCC 12 warns falsely on "literal" + Text chains here.
+  Text line = CellText(name, {TXT("</span"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT(" (");
+  line += Trimmed(position);
+  line += TXT(") - ");
   line += CellText(frequency, {TXT("<TD"), TXT("</TD")});
-  line += TXT(" ") + CellText(polarization, {TXT("<TD"), TXT("</TD")});
-  line += TXT(" - Txp: ") + CellText(number, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" - Beam: ") + CellText(beam, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT("  ") + CellText(system, {TXT("<TD"), TXT("</TD")});
-  line += TXT(" (") + CellText(modulation, {TXT("<TD"), TXT("</TD")}) + TXT(")");
-  line += TXT(" - ") + CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
-  line += TXT(" (") +
-          CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")}) +
-          TXT(")");
-  line += TXT(" - NID:") + Trimmed(IdCell(nid));
-  line += TXT(" - TID:") + Trimmed(IdCell(tid));
+  line += TXT(" ");
+  line += CellText(polarization, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" - Txp: ");
+  line += CellText(number, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT(" - Beam: ");
+  line += CellText(beam, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT("  ");
+  line += CellText(system, {TXT("<TD"), TXT("</TD")});
+  line += TXT(" (");
+  line += CellText(modulation, {TXT("<TD"), TXT("</TD")});
+  line += TXT(") - ");
+  line += CellText(rateAndFec, {TXT("<TD"), TXT("<A"), TXT("</A"), TXT("</TD")});
+  line += TXT(" (");
+  line += CellText(tenth, {TXT("<TD"), TXT("<A"), TXT("<b"), TXT("</b"), TXT("</A"), TXT("</TD")});
+  line += TXT(") - NID:");
+  line += Trimmed(IdCell(nid));
+  line += TXT(" - TID:");
+  line += Trimmed(IdCell(tid));
   ShrinkBlanks(line);
 
   WriteWorkLine(Listing.ReducedFileOut, TXT("--->>>"));
